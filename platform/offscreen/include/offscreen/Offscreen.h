@@ -1,0 +1,81 @@
+#pragma once
+
+// Off-screen OpenGL drawing without a window: an EGL display with an OpenGL 3.3
+// core context, and a back surface (a framebuffer object plus the memory its
+// pixels are read into). The display component draws the view through these;
+// the retained-mode layer's own tests use them to draw without a window.
+
+#include <retained/D3DRM.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace offscreen {
+
+// Which step of the set-up failed; callers word the message themselves.
+enum class Failure {
+    None,
+    Display, // no EGL display could be initialised
+    Version, // EGL or OpenGL lacks the version needed (EGL 1.4, OpenGL 3.3 core)
+    Config,  // no configuration can draw into an RGBA8 target
+    Context, // the OpenGL context cannot be made or made current
+    Surface, // the framebuffer object cannot be made complete
+};
+
+// An EGL display and an OpenGL 3.3 core context, current on the creating
+// thread. Surfaceless where the driver offers it, otherwise a 1 x 1 pbuffer.
+class Context
+{
+public:
+    // Null on failure, with *failure saying which step.
+    static std::unique_ptr<Context> create(Failure *failure);
+    ~Context();
+    Context(const Context &) = delete;
+    Context &operator=(const Context &) = delete;
+
+    bool makeCurrent();
+    // True once the driver has reported a reset of this context (robustness
+    // extension); the context and all its objects must then be made anew.
+    bool wasReset();
+    bool robust() const;
+    std::string renderer() const;
+
+private:
+    struct Impl;
+    explicit Context(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> m_impl;
+};
+
+// A framebuffer object of a fixed size in a Context, with an RGBA8 colour
+// buffer, a depth buffer when asked for and available, and the memory the
+// device reads its pixels back into.
+class BackSurface
+{
+public:
+    // Null on failure (*failure = Failure::Surface). wantDepth tries 24, 32
+    // then 16 bits and goes on without depth when none is complete.
+    static std::unique_ptr<BackSurface> create(Context &context, int width, int height,
+                                               bool wantDepth, Failure *failure);
+    ~BackSurface();
+    BackSurface(const BackSurface &) = delete;
+    BackSurface &operator=(const BackSurface &) = delete;
+
+    // What a retained-mode device is made on.
+    D3DRMSURFACE description();
+    int width() const;
+    int height() const;
+    int depthBits() const;
+    // Clears the GL buffers and the memory to black.
+    void clear();
+    // width * height words, top row first, 0xffRRGGBB; what Update left there.
+    const std::uint32_t *pixels() const;
+
+private:
+    struct Impl;
+    explicit BackSurface(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace offscreen

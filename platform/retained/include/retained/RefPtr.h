@@ -1,0 +1,65 @@
+#pragma once
+
+#include <utility>
+
+// An owning handle to a reference-counted 3D object: it holds one reference and
+// drops it when it goes out of scope. It does not create objects; the
+// Create... operations hand them over through put().
+template <typename T>
+class RefPtr
+{
+public:
+    RefPtr() = default;
+    RefPtr(std::nullptr_t) {}
+    // Takes a new reference of its own to p.
+    explicit RefPtr(T *p) : m_ptr(p)
+    {
+        if (m_ptr)
+            m_ptr->AddRef();
+    }
+    RefPtr(const RefPtr &other) : RefPtr(other.m_ptr) {}
+    RefPtr(RefPtr &&other) noexcept : m_ptr(std::exchange(other.m_ptr, nullptr)) {}
+    template <typename U>
+    RefPtr(const RefPtr<U> &other) : RefPtr(static_cast<T *>(other.get()))
+    {
+    }
+    ~RefPtr() { reset(); }
+
+    RefPtr &operator=(RefPtr other) noexcept
+    {
+        std::swap(m_ptr, other.m_ptr);
+        return *this;
+    }
+
+    // Wraps a pointer whose reference the caller already owns.
+    static RefPtr adopt(T *p)
+    {
+        RefPtr r;
+        r.m_ptr = p;
+        return r;
+    }
+
+    void reset()
+    {
+        if (T *p = std::exchange(m_ptr, nullptr))
+            p->Release();
+    }
+
+    // For out-parameters: drops the current reference and lends the slot.
+    T **put()
+    {
+        reset();
+        return &m_ptr;
+    }
+
+    T *get() const { return m_ptr; }
+    T *operator->() const { return m_ptr; }
+    T &operator*() const { return *m_ptr; }
+    explicit operator bool() const { return m_ptr != nullptr; }
+
+    friend bool operator==(const RefPtr &a, const RefPtr &b) { return a.m_ptr == b.m_ptr; }
+    friend bool operator==(const RefPtr &a, std::nullptr_t) { return a.m_ptr == nullptr; }
+
+private:
+    T *m_ptr = nullptr;
+};
