@@ -45,6 +45,9 @@ public:
             p->Release();
     }
 
+    // Gives the reference up to the caller, e.g. into an out-parameter.
+    [[nodiscard]] T *detach() { return std::exchange(m_ptr, nullptr); }
+
     // For out-parameters: drops the current reference and lends the slot.
     T **put()
     {

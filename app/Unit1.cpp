@@ -1,0 +1,130 @@
+#include "Unit1.h"
+
+#include "ui_Unit1.h"
+
+#include <display/TDXDraw.h>
+#include <retained/RefPtr.h>
+#include <scene/UObjects.h>
+#include <toolkit/TButton.h>
+#include <toolkit/TSpinEdit.h>
+
+#include <QLabel>
+
+TForm1::TForm1(QWidget *parent) : TForm(parent), m_ui(std::make_unique<Ui::TForm1>())
+{
+    m_ui->setupUi(this);
+    dxdraw = m_ui->dxdraw;
+    Button1 = m_ui->Button1;
+    s1 = m_ui->s1;
+    s2 = m_ui->s2;
+    s3 = m_ui->s3;
+    s4 = m_ui->s4;
+    s5 = m_ui->s5;
+    s6 = m_ui->s6;
+    sx = m_ui->sx;
+    sy = m_ui->sy;
+    sz = m_ui->sz;
+    Label1 = m_ui->Label1;
+    Label2 = m_ui->Label2;
+    // The first tab stop has the focus when the window first shows.
+    Button1->setFocus();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::dxdrawInitialize(QObject *)
+{
+    IDirect3DRM *d3drm = dxdraw->D3DRM();
+    IDirect3DRMFrame *scene = dxdraw->Scene();
+    IDirect3DRMFrame *camera = dxdraw->Camera();
+
+    RefPtr<IDirect3DRMFrame> boxFrame;
+    RefPtr<IDirect3DRMFrame> lightFrame;
+    RefPtr<IDirect3DRMMeshBuilder> box;
+    RefPtr<IDirect3DRMLight> ambient;
+    RefPtr<IDirect3DRMLight> directional;
+
+    d3drm->CreateFrame(scene, boxFrame.put());
+    d3drm->CreateFrame(scene, lightFrame.put());
+    d3drm->CreateMeshBuilder(box.put());
+
+    camera->SetPosition(scene, 2.0f, 7.0f, 0.0f);
+    camera->SetOrientation(scene, 0, 0, 0, 0, 0, 0);
+
+    d3drm->CreateLightRGB(D3DRMLIGHT_AMBIENT, 0.2f, 0.2f, 0.2f, ambient.put());
+    scene->AddLight(ambient.get());
+    d3drm->CreateLightRGB(D3DRMLIGHT_DIRECTIONAL, 0.6f, 0.6f, 0.6f, directional.put());
+    lightFrame->AddLight(directional.get());
+
+    const TIntVector C = MakeIntVector(2, -2, 3);
+    const TIntVector B = MakeIntVector(2, -2, -1);
+    const TIntVector A = MakeIntVector(-2, -2, -1);
+    AddBox(box.get(), A, B, C, 4);
+
+    boxFrame->SetPosition(scene, 0, 0, 15.0f);
+    boxFrame->SetOrientation(scene, 0, 0, 1, 0, 1, 0);
+    boxFrame->SetRotation(scene, 0.5f, 1.0f, -0.75f, 0.5f);
+    boxFrame->AddVisual(box.get());
+    // The handler's own references end here; the scene keeps what it was given.
+}
+
+void TForm1::dxdrawInitializeSurface(QObject *)
+{
+    if (dxdraw->OptionsInEffect().testFlag(TDXDraw::doHardware))
+        dxdraw->D3DRMDevice()->SetTextureQuality(D3DRMTEXTURE_LINEAR);
+    dxdraw->D3DRMDevice2()->SetRenderMode(D3DRMRENDERMODE_BLENDEDTRANSPARENCY);
+}
+
+void TForm1::Button1Click(QObject *)
+{
+    RenderAndPresent();
+}
+
+void TForm1::sxChange(QObject *) { UpdateCamera(); }
+void TForm1::syChange(QObject *) { UpdateCamera(); }
+void TForm1::szChange(QObject *) { UpdateCamera(); }
+void TForm1::s1Change(QObject *) { UpdateCamera(); }
+void TForm1::s2Change(QObject *) { UpdateCamera(); }
+void TForm1::s3Change(QObject *) { UpdateCamera(); }
+void TForm1::s4Change(QObject *) { UpdateCamera(); }
+void TForm1::s5Change(QObject *) { UpdateCamera(); }
+void TForm1::s6Change(QObject *) { UpdateCamera(); }
+
+namespace {
+
+// Tenths of a unit to a scene value: exact to double, divided there, then
+// rounded once to single.
+D3DVALUE tenths(int value)
+{
+    return static_cast<D3DVALUE>(static_cast<double>(value) / 10.0);
+}
+
+} // namespace
+
+void TForm1::UpdateCamera()
+{
+    const D3DVALUE z = tenths(sz->Value());
+    const D3DVALUE y = tenths(sy->Value());
+    const D3DVALUE x = tenths(sx->Value());
+    IDirect3DRMFrame *camera = dxdraw->Camera();
+    IDirect3DRMFrame *scene = dxdraw->Scene();
+    if (camera)
+        camera->SetPosition(scene, x, y, z);
+
+    const D3DVALUE uz = tenths(s6->Value());
+    const D3DVALUE uy = tenths(s5->Value());
+    const D3DVALUE ux = tenths(s4->Value());
+    const D3DVALUE dz = tenths(s3->Value());
+    const D3DVALUE dy = tenths(s2->Value());
+    const D3DVALUE dx = tenths(s1->Value());
+    if (camera)
+        camera->SetOrientation(scene, dx, dy, dz, ux, uy, uz);
+
+    RenderAndPresent();
+}
+
+void TForm1::RenderAndPresent()
+{
+    dxdraw->Render();
+    dxdraw->Flip();
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+// The main window: the 3D view, the "Render + Flip" button and the nine spin
+// edits that place and aim the camera. Its controls and their wiring come
+// from Unit1.ui; its handlers build the scene and move the camera.
+
+#include <toolkit/TForm.h>
+
+#include <memory>
+
+class QLabel;
+class TButton;
+class TDXDraw;
+class TSpinEdit;
+
+namespace Ui {
+class TForm1;
+}
+
+class TForm1 : public TForm
+{
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    TDXDraw *dxdraw = nullptr;
+    TButton *Button1 = nullptr;
+    TSpinEdit *s1 = nullptr;
+    TSpinEdit *s2 = nullptr;
+    TSpinEdit *s3 = nullptr;
+    TSpinEdit *s4 = nullptr;
+    TSpinEdit *s5 = nullptr;
+    TSpinEdit *s6 = nullptr;
+    TSpinEdit *sx = nullptr;
+    TSpinEdit *sy = nullptr;
+    TSpinEdit *sz = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+
+public slots:
+    // Fills the view's empty scene: the box, its two lights and the camera's
+    // start position.
+    void dxdrawInitialize(QObject *Sender);
+    // Sets the device's texture filtering (hardware only) and transparency mode.
+    void dxdrawInitializeSurface(QObject *Sender);
+    void Button1Click(QObject *Sender);
+    void sxChange(QObject *Sender);
+    void syChange(QObject *Sender);
+    void szChange(QObject *Sender);
+    void s1Change(QObject *Sender);
+    void s2Change(QObject *Sender);
+    void s3Change(QObject *Sender);
+    void s4Change(QObject *Sender);
+    void s5Change(QObject *Sender);
+    void s6Change(QObject *Sender);
+
+public:
+    // Moves and turns the camera to what the nine spin edits show, in tenths
+    // of a unit, then renders and presents. Skips the camera when the view has
+    // none (its initialisation failed).
+    void UpdateCamera();
+    // The view's render, then its present: always both, in this order.
+    void RenderAndPresent();
+
+private:
+    std::unique_ptr<Ui::TForm1> m_ui;
+};

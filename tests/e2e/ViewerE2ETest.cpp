@@ -1,0 +1,206 @@
+// Starts the real program on the X server at $DISPLAY, drives it with the
+// pointer and the keyboard, and checks the pixels it puts on the screen.
+
+#include "XSession.h"
+
+#include <QDir>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The program as a child process, ended when the test ends.
+class Program
+{
+public:
+    explicit Program(const char *path)
+    {
+        char *argv[] = {const_cast<char *>(path), nullptr};
+        if (posix_spawn(&m_pid, path, nullptr, nullptr, argv, environ) != 0)
+            m_pid = -1;
+    }
+    ~Program()
+    {
+        if (m_pid > 0 && !exited()) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    bool started() const { return m_pid > 0; }
+    bool exited()
+    {
+        if (m_status)
+            return true;
+        int status = 0;
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid)
+            m_status = status;
+        return m_status.has_value();
+    }
+    std::optional<int> exitStatus() { return exited() ? m_status : std::nullopt; }
+
+private:
+    pid_t m_pid = -1;
+    std::optional<int> m_status;
+};
+
+// Client coordinates of the controls, as the window lays them out.
+const QPoint kView{24, 24};
+const QSize kViewSize{529, 377};
+const QPoint kButtonCentre{568 + 40, 24 + 16};
+QPoint spinCentre(int top) { return {568 + 30, top + 11}; }
+const QPoint kSx = spinCentre(88), kSy = spinCentre(120), kSz = spinCentre(152);
+const QPoint kS1 = spinCentre(208), kS2 = spinCentre(248), kS3 = spinCentre(280);
+const QPoint kS4 = spinCentre(312), kS5 = spinCentre(344), kS6 = spinCentre(376);
+
+int grey(QRgb pixel) { return qGreen(pixel); }
+
+bool isGrey(QRgb pixel, int level, int tolerance = 4)
+{
+    return std::abs(qRed(pixel) - level) <= tolerance &&
+           std::abs(qGreen(pixel) - level) <= tolerance &&
+           std::abs(qBlue(pixel) - level) <= tolerance;
+}
+
+class ViewerE2E : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_x = XSession::open();
+        ASSERT_TRUE(m_x) << "no X server with XTest at $DISPLAY";
+        m_program = std::make_unique<Program>(BOXVIEWER_EXECUTABLE);
+        ASSERT_TRUE(m_program->started());
+        auto window = m_x->findWindow("Form1", 20s);
+        ASSERT_TRUE(window) << "the main window did not appear";
+        m_window = *window;
+        m_origin = m_x->clientOrigin(m_window);
+        // Initialised: the view turns from the button face to black.
+        ASSERT_TRUE(XSession::waitFor([&] { return isGrey(viewPixel({264, 188}), 0, 0); }, 20s))
+            << "the view never turned black";
+    }
+
+    QRgb viewPixel(QPoint p) { return m_x->grab(m_origin + kView + p, {1, 1}).pixel(0, 0); }
+
+    QImage view(const char *artifact)
+    {
+        const QImage image = m_x->grab(m_origin + kView, kViewSize);
+        QDir().mkpath(BOXVIEWER_ARTIFACTS);
+        image.save(QStringLiteral(BOXVIEWER_ARTIFACTS "/%1.png").arg(artifact));
+        return image;
+    }
+
+    // Waits for the view to show something other than `before`.
+    QImage viewAfterChange(const QImage &before, const char *artifact)
+    {
+        QImage now;
+        XSession::waitFor(
+            [&] {
+                now = m_x->grab(m_origin + kView, kViewSize);
+                return now != before;
+            },
+            10s);
+        return view(artifact);
+    }
+
+    void click(QPoint client) { m_x->click(m_origin + client); }
+
+    // Clicks into a spin edit, clears it and types the text.
+    void enter(QPoint spin, const QString &text)
+    {
+        click(spin);
+        m_x->pressKey("End");
+        for (int i = 0; i < 12; ++i)
+            m_x->pressKey("BackSpace");
+        m_x->typeText(text);
+    }
+
+    std::unique_ptr<XSession> m_x;
+    std::unique_ptr<Program> m_program;
+    unsigned long m_window = 0;
+    QPoint m_origin;
+};
+
+TEST_F(ViewerE2E, RenderAndFlipShowsTheLitBoxFromTheStartPosition)
+{
+    const QImage black = view("1-initialised");
+    EXPECT_TRUE(isGrey(black.pixel(10, 10), 0, 0));
+    EXPECT_TRUE(isGrey(black.pixel(520, 370), 0, 0));
+
+    click(kButtonCentre);
+    const QImage start = viewAfterChange(black, "2-start-picture");
+
+    // From (2, 7, 0) looking along +z the box sits low and left of centre: its
+    // top (ambient light only) above its front (ambient and directional).
+    EXPECT_TRUE(isGrey(start.pixel(230, 308), 51)) << std::hex << start.pixel(230, 308);
+    EXPECT_TRUE(isGrey(start.pixel(230, 355), 204)) << std::hex << start.pixel(230, 355);
+    EXPECT_TRUE(isGrey(start.pixel(264 + 20, 355), 0));
+    EXPECT_TRUE(isGrey(start.pixel(264, 100), 0));
+    EXPECT_TRUE(isGrey(start.pixel(120, 355), 0));
+}
+
+TEST_F(ViewerE2E, CameraAtTheOriginSeesTheFrontFaceAsACentredSquare)
+{
+    const QImage black = view("3-before-typing");
+    // Direction (0, 0, 1), up (0, 1, 0): typed into s3 and s5.
+    enter(kS3, "10");
+    enter(kS5, "10");
+    const QImage front = viewAfterChange(black, "4-front-face");
+
+    // The front face at z = 14, 4 units wide: 4 / 14 of the view's height.
+    const int centreX = 264, centreY = 188;
+    const int half = 53;
+    for (QPoint p : {QPoint(centreX, centreY), QPoint(centreX - half + 3, centreY - half + 3),
+                     QPoint(centreX + half - 3, centreY + half - 3)})
+        EXPECT_TRUE(isGrey(front.pixel(p), 204)) << p.x() << "," << p.y();
+    for (QPoint p : {QPoint(centreX - half - 3, centreY), QPoint(centreX + half + 3, centreY),
+                     QPoint(centreX, centreY - half - 3), QPoint(centreX, centreY + half + 3)})
+        EXPECT_TRUE(isGrey(front.pixel(p), 0)) << p.x() << "," << p.y();
+
+    // Evenly lit, and as wide as it is tall.
+    int left = centreX, right = centreX, top = centreY, bottom = centreY;
+    while (left > 0 && grey(front.pixel(left - 1, centreY)) > 100)
+        --left;
+    while (right < kViewSize.width() - 1 && grey(front.pixel(right + 1, centreY)) > 100)
+        ++right;
+    while (top > 0 && grey(front.pixel(centreX, top - 1)) > 100)
+        --top;
+    while (bottom < kViewSize.height() - 1 && grey(front.pixel(centreX, bottom + 1)) > 100)
+        ++bottom;
+    EXPECT_NEAR(right - left, bottom - top, 2);
+    EXPECT_NEAR((left + right) / 2.0, 264.0, 1.5);
+    EXPECT_NEAR((top + bottom) / 2.0, 188.0, 1.5);
+    EXPECT_NEAR(right - left + 1, 108, 3);
+
+    // Ten steps of sx put the camera at x = 1: the square's right edge moves
+    // to 264 + 14 / 14 * 377 / 14 = 291 and its left edge to 184.
+    click(kSx);
+    for (int i = 0; i < 10; ++i)
+        m_x->pressKey("Up");
+    EXPECT_TRUE(XSession::waitFor(
+        [&] { return isGrey(viewPixel({300, centreY}), 0) && isGrey(viewPixel({190, centreY}), 204); },
+        10s));
+    const QImage moved = view("5-camera-moved-right");
+    EXPECT_TRUE(isGrey(moved.pixel(286, centreY), 204));
+    EXPECT_TRUE(isGrey(moved.pixel(178, centreY), 0));
+}
+
+TEST_F(ViewerE2E, ClosingTheWindowEndsTheProgramWithCodeZero)
+{
+    m_x->closeWindow(m_window);
+    ASSERT_TRUE(XSession::waitFor([&] { return m_program->exited(); }, 20s));
+    const std::optional<int> status = m_program->exitStatus();
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+} // namespace

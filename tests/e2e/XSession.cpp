@@ -1,0 +1,157 @@
+#include "XSession.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <thread>
+
+struct XSession::Impl
+{
+    Display *display = nullptr;
+    ~Impl()
+    {
+        if (display)
+            XCloseDisplay(display);
+    }
+};
+
+XSession::XSession(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+XSession::~XSession() = default;
+
+std::unique_ptr<XSession> XSession::open()
+{
+    auto impl = std::make_unique<Impl>();
+    impl->display = XOpenDisplay(nullptr);
+    if (!impl->display)
+        return nullptr;
+    int event, error, major, minor;
+    if (!XTestQueryExtension(impl->display, &event, &error, &major, &minor))
+        return nullptr;
+    return std::unique_ptr<XSession>(new XSession(std::move(impl)));
+}
+
+namespace {
+
+std::optional<Window> findByName(Display *display, Window window, const QString &title)
+{
+    char *name = nullptr;
+    if (XFetchName(display, window, &name) && name) {
+        const bool match = title == QString::fromLocal8Bit(name);
+        XFree(name);
+        XWindowAttributes attributes;
+        if (match && XGetWindowAttributes(display, window, &attributes) &&
+            attributes.map_state == IsViewable)
+            return window;
+    }
+    Window root, parent, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
+        return std::nullopt;
+    std::optional<Window> found;
+    for (unsigned int i = 0; i < count && !found; ++i)
+        found = findByName(display, children[i], title);
+    if (children)
+        XFree(children);
+    return found;
+}
+
+} // namespace
+
+std::optional<unsigned long> XSession::findWindow(const QString &title,
+                                                  std::chrono::milliseconds timeout)
+{
+    std::optional<Window> found;
+    waitFor(
+        [&] {
+            found = findByName(m_impl->display, DefaultRootWindow(m_impl->display), title);
+            return found.has_value();
+        },
+        timeout);
+    return found;
+}
+
+QPoint XSession::clientOrigin(unsigned long window)
+{
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(m_impl->display, window, DefaultRootWindow(m_impl->display), 0, 0, &x,
+                          &y, &child);
+    return {x, y};
+}
+
+void XSession::closeWindow(unsigned long window)
+{
+    Display *d = m_impl->display;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, window, False, NoEventMask, &event);
+    XSync(d, False);
+}
+
+void XSession::click(QPoint screen)
+{
+    Display *d = m_impl->display;
+    XTestFakeMotionEvent(d, -1, screen.x(), screen.y(), CurrentTime);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XSync(d, False);
+}
+
+void XSession::pressKey(const char *keysymName, bool ctrl)
+{
+    Display *d = m_impl->display;
+    const KeyCode control = XKeysymToKeycode(d, XStringToKeysym("Control_L"));
+    const KeyCode key = XKeysymToKeycode(d, XStringToKeysym(keysymName));
+    if (ctrl)
+        XTestFakeKeyEvent(d, control, True, CurrentTime);
+    XTestFakeKeyEvent(d, key, True, CurrentTime);
+    XTestFakeKeyEvent(d, key, False, CurrentTime);
+    if (ctrl)
+        XTestFakeKeyEvent(d, control, False, CurrentTime);
+    XSync(d, False);
+}
+
+void XSession::typeText(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c == QLatin1Char('-'))
+            pressKey("minus");
+        else if (c == QLatin1Char('+'))
+            pressKey("plus");
+        else
+            pressKey(QString(c).toLatin1().constData());
+    }
+}
+
+QImage XSession::grab(QPoint topLeft, QSize size)
+{
+    Display *d = m_impl->display;
+    XImage *image = XGetImage(d, DefaultRootWindow(d), topLeft.x(), topLeft.y(),
+                              static_cast<unsigned>(size.width()),
+                              static_cast<unsigned>(size.height()), AllPlanes, ZPixmap);
+    QImage out(size, QImage::Format_RGB32);
+    if (!image)
+        return {};
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            out.setPixel(x, y, static_cast<QRgb>(XGetPixel(image, x, y)) | 0xff000000u);
+    XDestroyImage(image);
+    return out;
+}
+
+bool XSession::waitFor(const std::function<bool()> &done, std::chrono::milliseconds timeout)
+{
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}

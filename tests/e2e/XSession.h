@@ -1,0 +1,43 @@
+#pragma once
+
+// Drives a program on an X server as a user would: finds its window, moves and
+// clicks the pointer, types keys (XTest), and reads the screen's pixels.
+
+#include <QImage>
+#include <QPoint>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class XSession
+{
+public:
+    // Null when no X server answers at $DISPLAY.
+    static std::unique_ptr<XSession> open();
+    ~XSession();
+
+    // The top-level window titled `title`, waiting up to `timeout` for it.
+    std::optional<unsigned long> findWindow(const QString &title,
+                                            std::chrono::milliseconds timeout);
+    // Where the window's client area starts on the screen.
+    QPoint clientOrigin(unsigned long window);
+
+    // Asks the window to close, as a window manager's close button does.
+    void closeWindow(unsigned long window);
+    void click(QPoint screen);
+    void pressKey(const char *keysymName, bool ctrl = false);
+    void typeText(const QString &text);
+    // The screen's pixels in that rectangle, as RGB32.
+    QImage grab(QPoint topLeft, QSize size);
+
+    // Polls `done` until it holds or the timeout passes; true if it held.
+    static bool waitFor(const std::function<bool()> &done, std::chrono::milliseconds timeout);
+
+private:
+    struct Impl;
+    explicit XSession(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> m_impl;
+};
