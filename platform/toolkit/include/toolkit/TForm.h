@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QRect>
+#include <QWidget>
+
+// A top-level window placed by its OUTER geometry: Left and Top are where its frame's
+// top-left corner goes on the screen, Width and Height the size with the window manager's
+// frame included, so the client area is what the frame leaves inside (with no window
+// manager, the whole size). Its background is clBtnFace. It adds no layout: children stay
+// where they are put when the window is resized.
+//
+// The outer size can only be met once the window manager has framed the window; until then
+// the client area takes the whole size, and it is corrected once, when the frame is first
+// known. Later resizing is the user's.
+class TForm : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(int Left READ outerLeft WRITE setLeft)
+    Q_PROPERTY(int Top READ outerTop WRITE setTop)
+    Q_PROPERTY(int Width READ outerWidth WRITE setWidth)
+    Q_PROPERTY(int Height READ outerHeight WRITE setHeight)
+
+public:
+    explicit TForm(QWidget *parent = nullptr);
+
+    // The outer geometry as stored (what was asked for, not what the window has now).
+    QRect outerGeometry() const { return m_outer; }
+    void setOuterGeometry(const QRect &outer);
+
+    int outerLeft() const { return m_outer.left(); }
+    int outerTop() const { return m_outer.top(); }
+    int outerWidth() const { return m_outer.width(); }
+    int outerHeight() const { return m_outer.height(); }
+    void setLeft(int left);
+    void setTop(int top);
+    void setWidth(int width);
+    void setHeight(int height);
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void applyOuterGeometry();
+
+    QRect m_outer;
+    // True until the window has been fitted inside a frame it knows the size of.
+    bool m_frameFitPending = true;
+};

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QLineEdit;
+class SpinArrowButton;
+
+// A one-line numeric edit with up and down arrow buttons at its right edge.
+//
+// Value is read from the text at every call (see SpinText.h); text that does not read gives
+// MinValue. Equal MinValue and MaxValue mean no bounds: nothing is clamped and leaving the
+// control never rewrites its text. With differing bounds, a step or a set Value is clamped
+// into them, and leaving the control rewrites a readable value outside them as the nearest
+// bound; unreadable text is left as it is.
+//
+// OnChange is raised once for each edit of the text by the user (accepted keystroke,
+// Backspace, Delete, cut, paste, drop, undo, redo) and once for each step that changes the
+// text; never when the text is set from code (setValue, setText), and never on leaving.
+//
+// Typing accepts ASCII digits, "+", "-", the locale's decimal separator and control
+// characters other than Enter; any other typed character, and Enter, is refused with the
+// system beep. Pasted or dropped text is not filtered. Up and Down (each keyboard repeat
+// included) and the arrow buttons step by Increment, wrapping at the 32-bit ends.
+class TSpinEdit : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(int MinValue READ MinValue WRITE setMinValue)
+    Q_PROPERTY(int MaxValue READ MaxValue WRITE setMaxValue)
+    Q_PROPERTY(int Value READ Value WRITE setValue)
+    Q_PROPERTY(int Increment READ Increment WRITE setIncrement)
+
+public:
+    explicit TSpinEdit(QWidget *parent = nullptr);
+
+    int MinValue() const { return m_minValue; }
+    void setMinValue(int minValue) { m_minValue = minValue; }
+    int MaxValue() const { return m_maxValue; }
+    void setMaxValue(int maxValue) { m_maxValue = maxValue; }
+    int Increment() const { return m_increment; }
+    void setIncrement(int increment) { m_increment = increment; }
+
+    // The number the text shows now, or MinValue; never changes the text.
+    int Value() const;
+    // Shows value (clamped when the bounds differ) in plain decimal. Raises no OnChange and
+    // leaves the text alone when it already reads as that value.
+    void setValue(int value);
+
+    QString text() const;
+    // Replaces the text as it stands, unfiltered; raises no OnChange.
+    void setText(const QString &text);
+
+    // One step up (+Increment) or down (-Increment) from the current value, as the arrow
+    // keys and buttons do: raises OnChange when the text changes.
+    void stepUp();
+    void stepDown();
+
+    // The system beep by default; a test replaces it to see refusals.
+    void setBeep(std::function<void()> beep);
+
+    QLineEdit *lineEdit() const { return m_edit; }
+    SpinArrowButton *upButton() const { return m_up; }
+    SpinArrowButton *downButton() const { return m_down; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    void OnChange(QObject *Sender);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    bool filterKey(QKeyEvent *key);
+    void step(int direction);
+    int clamped(int value) const;
+    void rewriteOutOfBounds();
+    void layoutChildren();
+
+    QLineEdit *m_edit;
+    SpinArrowButton *m_up;
+    SpinArrowButton *m_down;
+    std::function<void()> m_beep;
+    int m_minValue = 0;
+    int m_maxValue = 0;
+    int m_increment = 1;
+};

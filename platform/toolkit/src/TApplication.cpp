@@ -1,0 +1,60 @@
+#include "toolkit/TApplication.h"
+
+#include <QMessageBox>
+#include <exception>
+
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    setApplicationDisplayName(titleFromExecutable(applicationFilePath()));
+}
+
+QString TApplication::title() const
+{
+    return applicationDisplayName();
+}
+
+bool TApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &error) {
+        showException(QString::fromUtf8(error.what()));
+    } catch (...) {
+        showException(unknownExceptionMessage());
+    }
+    return false;
+}
+
+void TApplication::showException(const QString &message)
+{
+    QMessageBox box(QMessageBox::Critical, title(), exceptionText(message), QMessageBox::Ok);
+    // The message comes from wherever the error arose; it is shown as it stands, not as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+QString TApplication::titleFromExecutable(QStringView executablePath)
+{
+    QStringView name = executablePath.mid(executablePath.lastIndexOf(u'/') + 1);
+    const qsizetype dot = name.indexOf(u'.');
+    if (dot >= 0)
+        name = name.left(dot);
+    if (name.isEmpty())
+        return QString();
+    // The first character is a whole code point, which may take two UTF-16 units.
+    const qsizetype firstLength = name.size() > 1 && name[0].isHighSurrogate() ? 2 : 1;
+    return name.left(firstLength).toString() + name.mid(firstLength).toString().toLower();
+}
+
+QString TApplication::exceptionText(QStringView message)
+{
+    QString text = message.toString();
+    if (!message.isEmpty() && message.back().unicode() > u'.')
+        text += u'.';
+    return text;
+}
+
+QString TApplication::unknownExceptionMessage()
+{
+    return QStringLiteral("Unknown error");
+}

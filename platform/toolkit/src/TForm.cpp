@@ -1,0 +1,83 @@
+#include "toolkit/TForm.h"
+
+#include "toolkit/Colors.h"
+
+#include <QEvent>
+#include <QPalette>
+
+TForm::TForm(QWidget *parent) : QWidget(parent, Qt::Window), m_outer(geometry())
+{
+    QPalette background = palette();
+    background.setColor(QPalette::Window, clBtnFace());
+    setPalette(background);
+    setAutoFillBackground(true);
+}
+
+void TForm::setOuterGeometry(const QRect &outer)
+{
+    m_outer = outer;
+    m_frameFitPending = true;
+    applyOuterGeometry();
+}
+
+void TForm::setLeft(int left)
+{
+    setOuterGeometry(QRect(left, m_outer.top(), m_outer.width(), m_outer.height()));
+}
+
+void TForm::setTop(int top)
+{
+    setOuterGeometry(QRect(m_outer.left(), top, m_outer.width(), m_outer.height()));
+}
+
+void TForm::setWidth(int width)
+{
+    setOuterGeometry(QRect(m_outer.left(), m_outer.top(), width, m_outer.height()));
+}
+
+void TForm::setHeight(int height)
+{
+    setOuterGeometry(QRect(m_outer.left(), m_outer.top(), m_outer.width(), height));
+}
+
+bool TForm::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    if (!m_frameFitPending || !isVisible())
+        return handled;
+    // The frame's extent is known only after the window manager has framed the shown
+    // window, which it reports through the moves and resizes that follow.
+    const QSize frameExtra = frameGeometry().size() - geometry().size();
+    switch (event->type()) {
+    case QEvent::Show:
+        applyOuterGeometry();
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (!frameExtra.isNull())
+            applyOuterGeometry();
+        else if (event->type() == QEvent::Resize && size() != m_outer.size())
+            m_frameFitPending = false; // someone else sized the window: leave it to them
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+void TForm::applyOuterGeometry()
+{
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    const int frameWidth = frame.width() - client.width();
+    const int frameHeight = frame.height() - client.height();
+    if (isVisible() && (frameWidth > 0 || frameHeight > 0))
+        m_frameFitPending = false;
+    const QSize clientSize(qMax(0, m_outer.width() - frameWidth),
+                           qMax(0, m_outer.height() - frameHeight));
+    // move() places the frame's corner; resize() sizes the client area.
+    if (frame.topLeft() != m_outer.topLeft())
+        move(m_outer.topLeft());
+    if (client.size() != clientSize)
+        resize(clientSize);
+}

@@ -1,0 +1,215 @@
+#include "toolkit/TSpinEdit.h"
+
+#include "toolkit/SpinArrowButton.h"
+#include "toolkit/SpinText.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QStyle>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+constexpr int arrowColumnWidth = 15;
+
+bool isEnterKey(const QKeyEvent &key)
+{
+    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+}
+
+// Whether typing this text is let through: ASCII digits, signs, the decimal separator and
+// control characters (Enter is handled before, as a key).
+bool typingAccepted(QStringView typed, QStringView decimalSeparator)
+{
+    if (!decimalSeparator.isEmpty() && typed == decimalSeparator)
+        return true;
+    for (const QChar c : typed) {
+        const char16_t u = c.unicode();
+        const bool accepted = (u >= u'0' && u <= u'9') || u == u'+' || u == u'-' ||
+                              (decimalSeparator.size() == 1 && c == decimalSeparator.front()) ||
+                              u < 0x20;
+        if (!accepted)
+            return false;
+    }
+    return true;
+}
+
+// value + delta on 32 bits, wrapping at the ends without signed overflow.
+std::int64_t wideSum(int value, int delta)
+{
+    return static_cast<std::int64_t>(value) + static_cast<std::int64_t>(delta);
+}
+
+int wrapped(std::int64_t sum)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(sum));
+}
+
+} // namespace
+
+TSpinEdit::TSpinEdit(QWidget *parent)
+    : QWidget(parent), m_edit(new QLineEdit(this)),
+      m_up(new SpinArrowButton(SpinArrowButton::Direction::Up, this)),
+      m_down(new SpinArrowButton(SpinArrowButton::Direction::Down, this)),
+      m_beep([] { QApplication::beep(); })
+{
+    m_edit->setText(QStringLiteral("0"));
+    // Composed input would slip past the key filter; every character comes as a key instead.
+    m_edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    m_edit->setTextMargins(0, 0, arrowColumnWidth, 0);
+    m_edit->installEventFilter(this);
+    setFocusPolicy(m_edit->focusPolicy());
+    setFocusProxy(m_edit);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+
+    // textEdited comes from the user's edits only, never from setText.
+    connect(m_edit, &QLineEdit::textEdited, this, [this] { emit OnChange(this); });
+    connect(m_up, &SpinArrowButton::pressed, this,
+            [this] { m_edit->setFocus(Qt::MouseFocusReason); });
+    connect(m_down, &SpinArrowButton::pressed, this,
+            [this] { m_edit->setFocus(Qt::MouseFocusReason); });
+    connect(m_up, &SpinArrowButton::Step, this, &TSpinEdit::stepUp);
+    connect(m_down, &SpinArrowButton::Step, this, &TSpinEdit::stepDown);
+    m_up->raise();
+    m_down->raise();
+    resize(sizeHint());
+    layoutChildren();
+}
+
+int TSpinEdit::Value() const
+{
+    return readSpinValue(m_edit->text(), m_minValue);
+}
+
+void TSpinEdit::setValue(int value)
+{
+    const int shown = clamped(value);
+    if (parseSpinText(m_edit->text()) == shown)
+        return;
+    m_edit->setText(QString::number(shown));
+}
+
+QString TSpinEdit::text() const
+{
+    return m_edit->text();
+}
+
+void TSpinEdit::setText(const QString &text)
+{
+    m_edit->setText(text);
+}
+
+void TSpinEdit::stepUp()
+{
+    step(+1);
+}
+
+void TSpinEdit::stepDown()
+{
+    step(-1);
+}
+
+void TSpinEdit::setBeep(std::function<void()> beep)
+{
+    m_beep = std::move(beep);
+}
+
+QSize TSpinEdit::sizeHint() const
+{
+    return {81, 22};
+}
+
+QSize TSpinEdit::minimumSizeHint() const
+{
+    return {arrowColumnWidth + 16, 16};
+}
+
+bool TSpinEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_edit) {
+        if (event->type() == QEvent::KeyPress)
+            return filterKey(static_cast<QKeyEvent *>(event));
+        if (event->type() == QEvent::FocusOut) {
+            const auto reason = static_cast<QFocusEvent *>(event)->reason();
+            // A context menu or another application taking focus is not leaving the control.
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+                rewriteOutOfBounds();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TSpinEdit::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutChildren();
+}
+
+bool TSpinEdit::filterKey(QKeyEvent *key)
+{
+    if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
+        step(key->key() == Qt::Key_Up ? +1 : -1);
+        return true;
+    }
+    if (isEnterKey(*key)) {
+        m_beep();
+        return true;
+    }
+    // With Ctrl, Alt or Meta held a key is a command (copy, paste, undo ...), not typing.
+    constexpr Qt::KeyboardModifiers commands =
+        Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    if (key->modifiers() & commands)
+        return false;
+    // Keys without a character (arrows, Home, Delete ...) edit or move; they are not typing.
+    if (key->text().isEmpty() || key->key() == Qt::Key_Delete)
+        return false;
+    if (typingAccepted(key->text(), QLocale().decimalPoint()))
+        return false;
+    m_beep();
+    return true;
+}
+
+void TSpinEdit::step(int direction)
+{
+    const std::int64_t sum = wideSum(Value(), direction > 0 ? m_increment : -m_increment);
+    int next = 0;
+    if (m_minValue == m_maxValue)
+        next = wrapped(sum);
+    else
+        next = static_cast<int>(std::clamp<std::int64_t>(sum, std::min(m_minValue, m_maxValue),
+                                                         std::max(m_minValue, m_maxValue)));
+    const QString text = QString::number(next);
+    if (text == m_edit->text())
+        return;
+    m_edit->setText(text);
+    emit OnChange(this);
+}
+
+int TSpinEdit::clamped(int value) const
+{
+    if (m_minValue == m_maxValue)
+        return value;
+    return std::clamp(value, std::min(m_minValue, m_maxValue), std::max(m_minValue, m_maxValue));
+}
+
+void TSpinEdit::rewriteOutOfBounds()
+{
+    const auto shown = parseSpinText(m_edit->text());
+    if (shown && clamped(*shown) != *shown)
+        m_edit->setText(QString::number(clamped(*shown)));
+}
+
+void TSpinEdit::layoutChildren()
+{
+    m_edit->setGeometry(rect());
+    const int frame = m_edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_edit);
+    const int inner = qMax(0, height() - 2 * frame);
+    const int upHeight = inner / 2;
+    const int x = qMax(0, width() - frame - arrowColumnWidth);
+    m_up->setGeometry(x, frame, arrowColumnWidth, upHeight);
+    m_down->setGeometry(x, frame + upHeight, arrowColumnWidth, inner - upHeight);
+}
