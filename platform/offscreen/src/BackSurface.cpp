@@ -1,0 +1,156 @@
+#include <algorithm>
+#include <array>
+#include <new>
+#include <offscreen/GlObject.h>
+#include <offscreen/Offscreen.h>
+
+namespace offscreen {
+
+struct BackSurface::Impl
+{
+    Context *context = nullptr;
+    int width = 0;
+    int height = 0;
+    int depthBits = 0;
+    GlRenderbuffer colour;
+    GlRenderbuffer depth;
+    GlFramebuffer framebuffer;
+    std::vector<std::uint32_t> pixels;
+
+    ~Impl()
+    {
+        // GL names belong to the context: delete them there, or not at all.
+        if (context == nullptr || !context->makeCurrent()) {
+            framebuffer.release();
+            depth.release();
+            colour.release();
+        }
+    }
+};
+
+namespace {
+
+bool complete()
+{
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+} // namespace
+
+std::unique_ptr<BackSurface> BackSurface::create(Context &context, int width, int height,
+                                                 bool wantDepth, Failure *failure)
+{
+    Failure ignored = Failure::None;
+    Failure &result = failure != nullptr ? *failure : ignored;
+    result = Failure::None;
+    auto fail = [&] {
+        result = Failure::Surface;
+        return std::unique_ptr<BackSurface>();
+    };
+
+    if (!context.makeCurrent())
+        return fail();
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+    std::array<GLint, 2> maxViewport{};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport.data());
+    if (width < 1 || height < 1 || width > maxSize || height > maxSize || width > maxViewport[0] ||
+        height > maxViewport[1])
+        return fail();
+
+    auto impl = std::make_unique<Impl>();
+    impl->context = &context;
+    impl->width = width;
+    impl->height = height;
+    try {
+        impl->pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                            0xff000000u);
+    } catch (const std::bad_alloc &) {
+        return fail();
+    }
+
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    impl->framebuffer = GlFramebuffer::create();
+    glBindFramebuffer(GL_FRAMEBUFFER, impl->framebuffer.id());
+    impl->colour = GlRenderbuffer::create();
+    glBindRenderbuffer(GL_RENDERBUFFER, impl->colour.id());
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                              impl->colour.id());
+    if (glGetError() != GL_NO_ERROR || !complete())
+        return fail();
+
+    if (wantDepth) {
+        // 24 bits first: the common fast format; 32 and 16 where it is not.
+        for (GLenum format : {GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT32, GL_DEPTH_COMPONENT16}) {
+            GlRenderbuffer depth = GlRenderbuffer::create();
+            glBindRenderbuffer(GL_RENDERBUFFER, depth.id());
+            glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                      depth.id());
+            if (glGetError() == GL_NO_ERROR && complete()) {
+                GLint bits = 0;
+                glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_DEPTH_SIZE, &bits);
+                impl->depthBits = bits;
+                impl->depth = std::move(depth);
+                break;
+            }
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+        }
+        if (!complete())
+            return fail();
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+
+    auto surface = std::unique_ptr<BackSurface>(new BackSurface(std::move(impl)));
+    surface->clear();
+    return surface;
+}
+
+BackSurface::BackSurface(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+
+BackSurface::~BackSurface() = default;
+
+D3DRMSURFACE BackSurface::description()
+{
+    return D3DRMSURFACE{m_impl->framebuffer.id(), m_impl->width, m_impl->height, m_impl->depthBits,
+                        m_impl->pixels.data()};
+}
+
+int BackSurface::width() const
+{
+    return m_impl->width;
+}
+
+int BackSurface::height() const
+{
+    return m_impl->height;
+}
+
+int BackSurface::depthBits() const
+{
+    return m_impl->depthBits;
+}
+
+void BackSurface::clear()
+{
+    std::fill(m_impl->pixels.begin(), m_impl->pixels.end(), 0xff000000u);
+    if (!m_impl->context->makeCurrent())
+        return;
+    glBindFramebuffer(GL_FRAMEBUFFER, m_impl->framebuffer.id());
+    glViewport(0, 0, m_impl->width, m_impl->height);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | (m_impl->depthBits > 0 ? GL_DEPTH_BUFFER_BIT : 0));
+}
+
+const std::uint32_t *BackSurface::pixels() const
+{
+    return m_impl->pixels.data();
+}
+
+} // namespace offscreen

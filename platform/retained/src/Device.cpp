@@ -1,0 +1,156 @@
+#include "Device.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <new>
+#include <string_view>
+
+namespace retained {
+
+namespace {
+
+// A surface the device can draw into and read back from, in the current context.
+HRESULT checkSurface(const D3DRMSURFACE *surface)
+{
+    if (surface == nullptr || surface->width < 1 || surface->height < 1 ||
+        surface->pixels == nullptr)
+        return D3DRMERR_BADVALUE;
+    if (surface->framebuffer != 0 && glIsFramebuffer(surface->framebuffer) != GL_TRUE)
+        return D3DRMERR_BADVALUE;
+    glBindFramebuffer(GL_FRAMEBUFFER, surface->framebuffer);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        return D3DRMERR_DEVICEFAILED;
+    return D3DRM_OK;
+}
+
+bool contextCurrent()
+{
+    return eglGetCurrentContext() != EGL_NO_CONTEXT && glGetString(GL_VERSION) != nullptr;
+}
+
+} // namespace
+
+bool isSoftwareRenderer(const std::string &renderer)
+{
+    std::string lower(renderer);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    constexpr std::array<std::string_view, 6> software = {
+        "llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader", "lavapipe"};
+    return std::any_of(software.begin(), software.end(), [&](std::string_view name) {
+        return lower.find(name) != std::string::npos;
+    });
+}
+
+RefPtr<Device> Device::create(const D3DRMSURFACE *surface, HRESULT *status)
+{
+    if (!contextCurrent()) {
+        *status = D3DRMERR_DEVICEFAILED;
+        return nullptr;
+    }
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    *status = checkSurface(surface);
+    if (*status != D3DRM_OK)
+        return nullptr;
+    const auto *renderer = reinterpret_cast<const char *>(glGetString(GL_RENDERER));
+    RefPtr<Device> device;
+    try {
+        device = make<Device>(*surface, eglGetCurrentContext(),
+                              std::string(renderer != nullptr ? renderer : ""));
+    } catch (const std::bad_alloc &) {
+        *status = D3DRMERR_OUTOFMEMORY;
+        return nullptr;
+    }
+    // Made now so a driver that cannot run the shaders is known at once.
+    if (!device->m_renderer.prepare()) {
+        *status = D3DRMERR_DEVICEFAILED;
+        return nullptr;
+    }
+    return device;
+}
+
+Device::Device(const D3DRMSURFACE &surface, EGLContext context, std::string driverName)
+    : m_surface(surface), m_context(context), m_driverName(std::move(driverName))
+{
+}
+
+Device::~Device()
+{
+    // Deleting names in another context would delete that context's objects.
+    if (eglGetCurrentContext() != m_context)
+        m_renderer.abandon();
+}
+
+HRESULT Device::SetTextureQuality(D3DRMTEXTUREQUALITY quality)
+{
+    if (quality != D3DRMTEXTURE_NEAREST && quality != D3DRMTEXTURE_LINEAR)
+        return D3DRMERR_BADVALUE;
+    m_textureQuality = quality;
+    return D3DRM_OK;
+}
+
+HRESULT Device::SetRenderMode(D3DRMRENDERMODE flags)
+{
+    m_renderMode = flags;
+    return D3DRM_OK;
+}
+
+bool Device::IsHardware()
+{
+    return !isSoftwareRenderer(m_driverName);
+}
+
+RenderSettings Device::settings() const
+{
+    RenderSettings s;
+    s.framebuffer = m_surface.framebuffer;
+    s.width = m_surface.width;
+    s.height = m_surface.height;
+    s.depth = m_surface.depthBits > 0;
+    s.lighting = (m_quality & D3DRMLIGHT_ON) != 0;
+    s.blending = (m_renderMode & D3DRMRENDERMODE_BLENDEDTRANSPARENCY) != 0;
+    s.linearFiltering = m_textureQuality == D3DRMTEXTURE_LINEAR;
+    s.dither = m_dither;
+    return s;
+}
+
+HRESULT Device::Update()
+{
+    if (eglGetCurrentContext() != m_context)
+        return D3DRMERR_DEVICEFAILED;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    // The picture was drawn upside down, so GL's bottom-up rows come out top
+    // row first; BGRA bytes on a little-endian word are 0xAARRGGBB.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_surface.framebuffer);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glReadPixels(0, 0, m_surface.width, m_surface.height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                 m_surface.pixels);
+    return glGetError() == GL_NO_ERROR ? D3DRM_OK : D3DRMERR_DEVICEFAILED;
+}
+
+HRESULT Device::RestoreSurface(const D3DRMSURFACE *surface)
+{
+    if (!contextCurrent())
+        return D3DRMERR_DEVICEFAILED;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    const HRESULT status = checkSurface(surface);
+    if (status != D3DRM_OK)
+        return status;
+    // In the same context the old objects can be deleted; in a new one their
+    // names mean nothing (or another object), so they are only forgotten.
+    if (eglGetCurrentContext() == m_context)
+        m_renderer.reset();
+    else
+        m_renderer.abandon();
+    m_context = eglGetCurrentContext();
+    m_surface = *surface;
+    return D3DRM_OK;
+}
+
+} // namespace retained
