@@ -2,13 +2,12 @@
 
 #include "ui_Unit1.h"
 
+#include <QLabel>
 #include <display/TDXDraw.h>
 #include <retained/RefPtr.h>
 #include <scene/UObjects.h>
 #include <toolkit/TButton.h>
 #include <toolkit/TSpinEdit.h>
-
-#include <QLabel>
 
 TForm1::TForm1(QWidget *parent) : TForm(parent), m_ui(std::make_unique<Ui::TForm1>())
 {
@@ -80,15 +79,42 @@ void TForm1::Button1Click(QObject *)
     RenderAndPresent();
 }
 
-void TForm1::sxChange(QObject *) { UpdateCamera(); }
-void TForm1::syChange(QObject *) { UpdateCamera(); }
-void TForm1::szChange(QObject *) { UpdateCamera(); }
-void TForm1::s1Change(QObject *) { UpdateCamera(); }
-void TForm1::s2Change(QObject *) { UpdateCamera(); }
-void TForm1::s3Change(QObject *) { UpdateCamera(); }
-void TForm1::s4Change(QObject *) { UpdateCamera(); }
-void TForm1::s5Change(QObject *) { UpdateCamera(); }
-void TForm1::s6Change(QObject *) { UpdateCamera(); }
+void TForm1::sxChange(QObject *)
+{
+    UpdateCamera();
+}
+void TForm1::syChange(QObject *)
+{
+    UpdateCamera();
+}
+void TForm1::szChange(QObject *)
+{
+    UpdateCamera();
+}
+void TForm1::s1Change(QObject *)
+{
+    UpdateCamera();
+}
+void TForm1::s2Change(QObject *)
+{
+    UpdateCamera();
+}
+void TForm1::s3Change(QObject *)
+{
+    UpdateCamera();
+}
+void TForm1::s4Change(QObject *)
+{
+    UpdateCamera();
+}
+void TForm1::s5Change(QObject *)
+{
+    UpdateCamera();
+}
+void TForm1::s6Change(QObject *)
+{
+    UpdateCamera();
+}
 
 namespace {
 

@@ -4,9 +4,8 @@
 // edits that place and aim the camera. Its controls and their wiring come
 // from Unit1.ui; its handlers build the scene and move the camera.
 
-#include <toolkit/TForm.h>
-
 #include <memory>
+#include <toolkit/TForm.h>
 
 class QLabel;
 class TButton;

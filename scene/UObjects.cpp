@@ -1,9 +1,9 @@
 #include "scene/UObjects.h"
 
-#include <retained/RefPtr.h>
-
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <retained/RefPtr.h>
 
 TIntVector MakeIntVector(std::int32_t x, std::int32_t y, std::int32_t z)
 {
@@ -42,7 +42,7 @@ void AddBox(IDirect3DRMMeshBuilder *builder, const TIntVector &A, const TIntVect
 
     // A face the builder failed to make is skipped; the others still get theirs.
     auto vertex = [&](int index, std::int32_t x, std::int32_t y, std::int32_t z) {
-        if (IDirect3DRMFace *face = faces[static_cast<size_t>(index)].get())
+        if (IDirect3DRMFace *face = faces[static_cast<std::size_t>(index)].get())
             addVertex(face, x, y, z);
     };
 

@@ -5,10 +5,8 @@
 
 #include <QDir>
 #include <QImage>
-
-#include <gtest/gtest.h>
-
 #include <csignal>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,12 +55,18 @@ private:
 const QPoint kView{24, 24};
 const QSize kViewSize{529, 377};
 const QPoint kButtonCentre{568 + 40, 24 + 16};
-QPoint spinCentre(int top) { return {568 + 30, top + 11}; }
+QPoint spinCentre(int top)
+{
+    return {568 + 30, top + 11};
+}
 const QPoint kSx = spinCentre(88), kSy = spinCentre(120), kSz = spinCentre(152);
 const QPoint kS1 = spinCentre(208), kS2 = spinCentre(248), kS3 = spinCentre(280);
 const QPoint kS4 = spinCentre(312), kS5 = spinCentre(344), kS6 = spinCentre(376);
 
-int grey(QRgb pixel) { return qGreen(pixel); }
+int grey(QRgb pixel)
+{
+    return qGreen(pixel);
+}
 
 bool isGrey(QRgb pixel, int level, int tolerance = 4)
 {
@@ -85,7 +89,11 @@ protected:
         m_window = *window;
         m_origin = m_x->clientOrigin(m_window);
         // Initialised: the view turns from the button face to black.
-        ASSERT_TRUE(XSession::waitFor([&] { return isGrey(viewPixel({264, 188}), 0, 0); }, 20s))
+        ASSERT_TRUE(XSession::waitFor(
+            [&] {
+                return isGrey(viewPixel({264, 188}), 0, 0);
+            },
+            20s))
             << "the view never turned black";
     }
 
@@ -187,7 +195,9 @@ TEST_F(ViewerE2E, CameraAtTheOriginSeesTheFrontFaceAsACentredSquare)
     for (int i = 0; i < 10; ++i)
         m_x->pressKey("Up");
     EXPECT_TRUE(XSession::waitFor(
-        [&] { return isGrey(viewPixel({300, centreY}), 0) && isGrey(viewPixel({190, centreY}), 204); },
+        [&] {
+            return isGrey(viewPixel({300, centreY}), 0) && isGrey(viewPixel({190, centreY}), 204);
+        },
         10s));
     const QImage moved = view("5-camera-moved-right");
     EXPECT_TRUE(isGrey(moved.pixel(286, centreY), 204));

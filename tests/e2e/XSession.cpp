@@ -3,7 +3,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
-
 #include <thread>
 
 struct XSession::Impl
@@ -75,8 +74,8 @@ QPoint XSession::clientOrigin(unsigned long window)
 {
     int x = 0, y = 0;
     Window child;
-    XTranslateCoordinates(m_impl->display, window, DefaultRootWindow(m_impl->display), 0, 0, &x,
-                          &y, &child);
+    XTranslateCoordinates(m_impl->display, window, DefaultRootWindow(m_impl->display), 0, 0, &x, &y,
+                          &child);
     return {x, y};
 }
 

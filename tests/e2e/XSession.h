@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QPoint>
 #include <QString>
-
 #include <chrono>
 #include <functional>
 #include <memory>

@@ -1,14 +1,11 @@
-#include <scene/UObjects.h>
-
 #include <RecordingRetained.h>
-#include <retained/RefPtr.h>
-
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cctype>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <memory>
+#include <retained/RefPtr.h>
+#include <scene/UObjects.h>
 #include <string>
 #include <vector>
 
@@ -139,9 +136,9 @@ TEST_P(AddBoxVertices, AddsSixFacesOfFourVerticesInTableOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AddBoxVertices, ::testing::ValuesIn(kBoxCases),
-                         [](const auto &info) {
+                         [](const auto &testInfo) {
                              std::string name;
-                             for (const char *p = info.param.name; *p; ++p)
+                             for (const char *p = testInfo.param.name; *p; ++p)
                                  name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                              return name;
                          });
@@ -154,7 +151,8 @@ TEST(AddBox, CreatesAllSixFacesBeforeAnyVertex)
     const std::vector<std::string> calls = log->texts();
     ASSERT_EQ(calls.size(), 6u + 24u);
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(calls[static_cast<size_t>(i)], "mesh.CreateFace(face" + std::to_string(i + 1) + ")");
+        EXPECT_EQ(calls[static_cast<size_t>(i)],
+                  "mesh.CreateFace(face" + std::to_string(i + 1) + ")");
     for (size_t i = 6; i < calls.size(); ++i) {
         const std::string face = "face" + std::to_string((i - 6) / 4 + 1);
         EXPECT_EQ(calls[i].rfind(face + ".AddVertex(", 0), 0u) << calls[i];

@@ -324,9 +324,8 @@ HRESULT Root::CreateViewport(IDirect3DRMDevice *device, IDirect3DRMFrame *camera
                              DWORD width, DWORD height, IDirect3DRMViewport **viewport)
 {
     auto made = RefPtr<Viewport>::adopt(new Viewport(m_log, takeName("viewport"), camera));
-    record("CreateViewport",
-           {nameOf(device), nameOf(camera), std::to_string(x), std::to_string(y),
-            std::to_string(width), std::to_string(height), made->name()});
+    record("CreateViewport", {nameOf(device), nameOf(camera), std::to_string(x), std::to_string(y),
+                              std::to_string(width), std::to_string(height), made->name()});
     *viewport = made.detach();
     return D3DRM_OK;
 }

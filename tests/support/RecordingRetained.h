@@ -5,10 +5,9 @@
 // float arguments kept exactly beside the text. Objects are named as they are
 // made (frame1, mesh1, light1, face1 ...) or by the test. It draws nothing.
 
+#include <memory>
 #include <retained/D3DRM.h>
 #include <retained/RefPtr.h>
-
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,8 +65,14 @@ private:
 };
 
 #define RECORDING_REFCOUNT                                                                         \
-    ULONG AddRef() override { return addRef(); }                                                   \
-    ULONG Release() override { return release(); }
+    ULONG AddRef() override                                                                        \
+    {                                                                                              \
+        return addRef();                                                                           \
+    }                                                                                              \
+    ULONG Release() override                                                                       \
+    {                                                                                              \
+        return release();                                                                          \
+    }
 
 class Face final : public IDirect3DRMFace, public Counted
 {

@@ -2,9 +2,8 @@
 
 // The program's geometry: whole-number corners and the six faces of a box.
 
-#include <retained/D3DRM.h>
-
 #include <cstdint>
+#include <retained/D3DRM.h>
 
 // Three whole-number coordinates in a mesh's own units; a plain value.
 struct TIntVector
