@@ -1,0 +1,178 @@
+#pragma once
+
+#include <QColor>
+#include <QPointer>
+#include <QWidget>
+#include <display/DisplayDriver.h>
+#include <memory>
+#include <retained/D3DRM.h>
+#include <retained/RefPtr.h>
+
+// The 3D view: a control that owns every drawing and retained-mode object of
+// the view. It initialises once, when its window is first shown (or when
+// Initialize() is called), hands the retained-mode objects over to its event
+// handlers, renders into an off-screen back surface and presents that surface
+// in its own area. It builds no scene of its own.
+class TDXDraw : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(bool AutoInitialize READ AutoInitialize WRITE setAutoInitialize)
+    Q_PROPERTY(bool AutoSize READ AutoSize WRITE setAutoSize)
+    Q_PROPERTY(int SurfaceWidth READ SurfaceWidth WRITE setSurfaceWidth)
+    Q_PROPERTY(int SurfaceHeight READ SurfaceHeight WRITE setSurfaceHeight)
+    Q_PROPERTY(QColor Color READ Color WRITE setColor RESET resetColor)
+    Q_PROPERTY(TDXDrawOptions Options READ Options WRITE setOptions)
+    Q_PROPERTY(int DisplayBitCount READ DisplayBitCount WRITE setDisplayBitCount)
+    Q_PROPERTY(bool DisplayFixedBitCount READ DisplayFixedBitCount WRITE setDisplayFixedBitCount)
+    Q_PROPERTY(bool DisplayFixedRatio READ DisplayFixedRatio WRITE setDisplayFixedRatio)
+    Q_PROPERTY(bool DisplayFixedSize READ DisplayFixedSize WRITE setDisplayFixedSize)
+
+public:
+    enum TDXDrawOption
+    {
+        doAllowReboot = 0x001,
+        doWaitVBlank = 0x002,
+        doCenter = 0x004,
+        doFlip = 0x008,
+        do3D = 0x010,
+        doRetainedMode = 0x020,
+        doHardware = 0x040,
+        doSelectDriver = 0x080,
+        doZBuffer = 0x100,
+    };
+    Q_DECLARE_FLAGS(TDXDrawOptions, TDXDrawOption)
+    Q_FLAG(TDXDrawOptions)
+
+    enum class State
+    {
+        NotInitialized,
+        Initialized,
+        Failed
+    };
+    Q_ENUM(State)
+
+    // Draws through EGL and the retained-mode library beside the executable.
+    explicit TDXDraw(QWidget *parent = nullptr);
+    // Draws through driver (tests, or another platform).
+    explicit TDXDraw(std::unique_ptr<display::DisplayDriver> driver, QWidget *parent = nullptr);
+    // Releases every object of the view, the library last.
+    ~TDXDraw() override;
+
+    // Replaces the driver; only before initialisation, ignored after.
+    void setDriver(std::unique_ptr<display::DisplayDriver> driver);
+
+    bool AutoInitialize() const { return m_autoInitialize; }
+    void setAutoInitialize(bool value) { m_autoInitialize = value; }
+    // The back surface takes the control's size at initialisation.
+    bool AutoSize() const { return m_autoSize; }
+    void setAutoSize(bool value) { m_autoSize = value; }
+    int SurfaceWidth() const { return m_surfaceWidth; }
+    void setSurfaceWidth(int value) { m_surfaceWidth = value; }
+    int SurfaceHeight() const { return m_surfaceHeight; }
+    void setSurfaceHeight(int value) { m_surfaceHeight = value; }
+    // What the view shows before initialisation and after a failure. An
+    // invalid colour (the default, and what reset gives) means clBtnFace, the
+    // palette's button face.
+    QColor Color() const { return m_color; }
+    void setColor(const QColor &value);
+    void resetColor() { setColor(QColor()); }
+    // The stored options; see OptionsInEffect() for what applies.
+    TDXDrawOptions Options() const { return m_options; }
+    void setOptions(TDXDrawOptions value) { m_options = value; }
+    // Full-screen settings: stored only, a window uses the desktop's format.
+    int DisplayBitCount() const { return m_displayBitCount; }
+    void setDisplayBitCount(int value) { m_displayBitCount = value; }
+    bool DisplayFixedBitCount() const { return m_displayFixedBitCount; }
+    void setDisplayFixedBitCount(bool value) { m_displayFixedBitCount = value; }
+    bool DisplayFixedRatio() const { return m_displayFixedRatio; }
+    void setDisplayFixedRatio(bool value) { m_displayFixedRatio = value; }
+    bool DisplayFixedSize() const { return m_displayFixedSize; }
+    void setDisplayFixedSize(bool value) { m_displayFixedSize = value; }
+
+    // The stored options that apply in a window once initialised: of
+    // doWaitVBlank, doCenter, do3D and doRetainedMode those stored, doHardware
+    // when stored and the device draws on hardware, doZBuffer when stored and
+    // a depth buffer was attached. Empty while not initialised or failed.
+    TDXDrawOptions OptionsInEffect() const { return m_optionsInEffect; }
+
+    State state() const { return m_state; }
+    bool Initialized() const { return m_state == State::Initialized; }
+
+    // The objects handed over once initialised, owned by the view; null before
+    // initialisation and after a failure.
+    IDirect3DRM *D3DRM() const { return m_d3drm.get(); }
+    IDirect3DRMFrame *Scene() const { return m_scene.get(); }
+    IDirect3DRMFrame *Camera() const { return m_camera.get(); }
+    IDirect3DRMDevice *D3DRMDevice() const { return m_device.get(); }
+    IDirect3DRMDevice2 *D3DRMDevice2() const { return m_device.get(); }
+    IDirect3DRMViewport *Viewport() const { return m_viewport.get(); }
+    // The back surface's pixels as they stand; null while not initialised.
+    const display::DrawingSurface *Surface() const { return m_backSurface.get(); }
+
+    // Makes every object of the view, raises OnInitialize then
+    // OnInitializeSurface, and clears the view to black. Runs once per run:
+    // does nothing unless not yet initialised. Throws display::DisplayError
+    // when a step fails (the view is then failed for good); an exception from
+    // a handler passes through and leaves the view initialised.
+    void Initialize();
+    // Draws the scene into the back surface: the viewport's Clear, its Render
+    // of the scene frame and the device's Update. Does nothing unless
+    // initialised with do3D and doRetainedMode in effect, or while the
+    // surfaces are lost.
+    void Render();
+    // Waits for the vertical blank (doWaitVBlank) and shows the back surface
+    // in the view at once. After lost surfaces it first makes them anew and
+    // clears them to black. Does nothing unless initialised.
+    void Flip();
+
+signals:
+    void OnInitialize(QObject *Sender);
+    void OnInitializeSurface(QObject *Sender);
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void watchWindow();
+    void initializeObjects();
+    void clearToBlack();
+    bool surfacesLost();
+    bool restoreSurfaces();
+    void releaseAll();
+    QColor backgroundColor() const;
+    QRect pictureRect() const;
+
+    std::unique_ptr<display::DisplayDriver> m_driver;
+    bool m_autoInitialize = true;
+    bool m_autoSize = true;
+    int m_surfaceWidth = 0;
+    int m_surfaceHeight = 0;
+    QColor m_color;
+    TDXDrawOptions m_options =
+        TDXDrawOptions(doWaitVBlank | doCenter | do3D | doRetainedMode | doHardware | doZBuffer);
+    int m_displayBitCount = 16;
+    bool m_displayFixedBitCount = true;
+    bool m_displayFixedRatio = true;
+    bool m_displayFixedSize = false;
+
+    State m_state = State::NotInitialized;
+    TDXDrawOptions m_optionsInEffect;
+    QPointer<QWidget> m_watchedWindow;
+    bool m_initializeQueued = false;
+    bool m_lost = false;
+
+    // Released in the reverse of this order: the viewport first, the library last.
+    std::unique_ptr<display::RetainedLibrary> m_library;
+    std::unique_ptr<display::DrawingContext> m_context;
+    std::unique_ptr<display::DrawingSurface> m_backSurface;
+    RefPtr<IDirect3DRM> m_d3drm;
+    RefPtr<IDirect3DRMDevice2> m_device;
+    RefPtr<IDirect3DRMFrame> m_scene;
+    RefPtr<IDirect3DRMFrame> m_camera;
+    RefPtr<IDirect3DRMViewport> m_viewport;
+    std::unique_ptr<display::VBlankClock> m_vblank;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(TDXDraw::TDXDrawOptions)

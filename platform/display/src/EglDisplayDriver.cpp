@@ -1,0 +1,145 @@
+#include "SharedLibrary.h"
+
+#include <QCoreApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+#include <display/EglDisplayDriver.h>
+#include <offscreen/Offscreen.h>
+
+namespace display {
+
+namespace {
+
+// The library and its entry point, unloaded together.
+class LoadedRetainedLibrary final : public RetainedLibrary
+{
+public:
+    LoadedRetainedLibrary(SharedLibrary library, PFN_Direct3DRMCreate create)
+        : m_library(std::move(library)), m_create(create)
+    {
+    }
+    HRESULT Direct3DRMCreate(IDirect3DRM **root) override { return m_create(root); }
+
+private:
+    SharedLibrary m_library;
+    PFN_Direct3DRMCreate m_create;
+};
+
+class OffscreenDrawingContext final : public DrawingContext
+{
+public:
+    explicit OffscreenDrawingContext(std::unique_ptr<offscreen::Context> context)
+        : m_context(std::move(context))
+    {
+    }
+    bool makeCurrent() override { return m_context->makeCurrent(); }
+    bool wasReset() override { return m_context->wasReset(); }
+    offscreen::Context &context() { return *m_context; }
+
+private:
+    std::unique_ptr<offscreen::Context> m_context;
+};
+
+class OffscreenDrawingSurface final : public DrawingSurface
+{
+public:
+    explicit OffscreenDrawingSurface(std::unique_ptr<offscreen::BackSurface> surface)
+        : m_surface(std::move(surface))
+    {
+    }
+    D3DRMSURFACE description() override { return m_surface->description(); }
+    int width() const override { return m_surface->width(); }
+    int height() const override { return m_surface->height(); }
+    int depthBits() const override { return m_surface->depthBits(); }
+    void clear() override { m_surface->clear(); }
+    const std::uint32_t *pixels() const override { return m_surface->pixels(); }
+
+private:
+    std::unique_ptr<offscreen::BackSurface> m_surface;
+};
+
+ContextFailure contextFailure(offscreen::Failure failure)
+{
+    switch (failure) {
+    case offscreen::Failure::Display:
+        return ContextFailure::Display;
+    case offscreen::Failure::Version:
+        return ContextFailure::Version;
+    case offscreen::Failure::Config:
+        return ContextFailure::Config;
+    case offscreen::Failure::None:
+    case offscreen::Failure::Context:
+    case offscreen::Failure::Surface:
+        break;
+    }
+    return ContextFailure::Context;
+}
+
+} // namespace
+
+EglDisplayDriver::EglDisplayDriver(QString libraryDirectory, std::string libraryFileName)
+    : m_libraryDirectory(std::move(libraryDirectory)), m_libraryFileName(std::move(libraryFileName))
+{
+}
+
+QString EglDisplayDriver::libraryPath() const
+{
+    const QString directory =
+        m_libraryDirectory.isEmpty() ? QCoreApplication::applicationDirPath() : m_libraryDirectory;
+    return directory + QLatin1Char('/') + QString::fromStdString(m_libraryFileName);
+}
+
+std::unique_ptr<RetainedLibrary> EglDisplayDriver::loadRetainedMode()
+{
+    const QString path = libraryPath();
+    // A relative path would make dlopen search; only a fixed absolute place is trusted.
+    if (!path.startsWith(QLatin1Char('/')))
+        return nullptr;
+    SharedLibrary library(path.toStdString());
+    const auto create =
+        reinterpret_cast<PFN_Direct3DRMCreate>(library.symbol(kDirect3DRMCreateName));
+    if (!create)
+        return nullptr;
+    return std::make_unique<LoadedRetainedLibrary>(std::move(library), create);
+}
+
+std::unique_ptr<DrawingContext> EglDisplayDriver::createContext(ContextFailure *failure)
+{
+    offscreen::Failure why = offscreen::Failure::None;
+    auto context = offscreen::Context::create(&why);
+    if (!context) {
+        *failure = contextFailure(why);
+        return nullptr;
+    }
+    *failure = ContextFailure::None;
+    return std::make_unique<OffscreenDrawingContext>(std::move(context));
+}
+
+bool EglDisplayDriver::openPrimarySurface(QWidget &view)
+{
+    const QWindow *window = view.window()->windowHandle();
+    return window != nullptr && window->handle() != nullptr && view.screen() != nullptr;
+}
+
+std::unique_ptr<DrawingSurface>
+EglDisplayDriver::createBackSurface(DrawingContext &context, int width, int height, bool wantDepth)
+{
+    auto *own = dynamic_cast<OffscreenDrawingContext *>(&context);
+    if (!own)
+        return nullptr;
+    offscreen::Failure why = offscreen::Failure::None;
+    auto surface = offscreen::BackSurface::create(own->context(), width, height, wantDepth, &why);
+    if (!surface)
+        return nullptr;
+    return std::make_unique<OffscreenDrawingSurface>(std::move(surface));
+}
+
+std::unique_ptr<VBlankClock> EglDisplayDriver::createVBlankClock(QWidget &view)
+{
+    const QScreen *screen = view.screen();
+    return std::make_unique<VBlankClock>(screen ? screen->refreshRate() : 0.0,
+                                         VBlankClock::systemTimer(), DrmVBlank::open());
+}
+
+} // namespace display

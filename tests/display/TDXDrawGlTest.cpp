@@ -1,0 +1,235 @@
+// The display component on the real platform: EGL on this machine's driver and
+// the retained-mode library loaded from the test's own directory.
+
+#include "FaultyDisplayDriver.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPalette>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <display/DisplayError.h>
+#include <display/EglDisplayDriver.h>
+#include <display/TDXDraw.h>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr TDXDraw::TDXDrawOptions kStoredOptions =
+    TDXDraw::doAllowReboot | TDXDraw::doWaitVBlank | TDXDraw::doCenter | TDXDraw::doFlip |
+    TDXDraw::do3D | TDXDraw::doRetainedMode | TDXDraw::doHardware | TDXDraw::doSelectDriver |
+    TDXDraw::doZBuffer;
+
+constexpr QRgb kBlack = 0xff000000u;
+
+std::uint32_t surfaceCentre(const TDXDraw &view)
+{
+    const auto *surface = view.Surface();
+    return surface->pixels()[static_cast<size_t>(surface->height() / 2) * surface->width() +
+                             surface->width() / 2];
+}
+
+QRgb screenCentre(TDXDraw &view)
+{
+    return view.grab().toImage().pixel(view.width() / 2, view.height() / 2);
+}
+
+// A white square 5 units in front of the camera, lit all round: something to see.
+void buildSquare(TDXDraw &view)
+{
+    IDirect3DRM *root = view.D3DRM();
+    RefPtr<IDirect3DRMMeshBuilder> mesh;
+    root->CreateMeshBuilder(mesh.put());
+    RefPtr<IDirect3DRMFace> face;
+    mesh->CreateFace(face.put());
+    // Clockwise as the camera, looking along +z, sees it.
+    face->AddVertex(-1, -1, 5);
+    face->AddVertex(-1, 1, 5);
+    face->AddVertex(1, 1, 5);
+    face->AddVertex(1, -1, 5);
+    view.Scene()->AddVisual(mesh.get());
+    RefPtr<IDirect3DRMLight> light;
+    root->CreateLightRGB(D3DRMLIGHT_AMBIENT, 1, 1, 1, light.put());
+    view.Scene()->AddLight(light.get());
+}
+
+} // namespace
+
+class TDXDrawGlTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(696, 480);
+        window->show();
+    }
+
+    // A view in the shown window drawing through driver (the real one by default).
+    TDXDraw &makeView(std::unique_ptr<display::DisplayDriver> driver =
+                          std::make_unique<display::EglDisplayDriver>())
+    {
+        auto *view = new TDXDraw(std::move(driver), window.get());
+        view->setGeometry(24, 24, 529, 377);
+        view->setOptions(kStoredOptions);
+        view->setAutoInitialize(false);
+        view->show();
+        return *view;
+    }
+
+    std::unique_ptr<QWidget> window;
+};
+
+TEST_F(TDXDrawGlTest, InitialisesWithTheRealLibraryBlackUntilTheFirstRender)
+{
+    TDXDraw &view = makeView();
+    QObject::connect(&view, &TDXDraw::OnInitialize, &view, [&view] { buildSquare(view); });
+    view.Initialize();
+    ASSERT_TRUE(view.Initialized());
+    EXPECT_EQ(view.Surface()->width(), 529);
+    EXPECT_EQ(view.Surface()->height(), 377);
+    EXPECT_EQ(view.Viewport()->GetBack(), 5000.0f);
+    RefPtr<IDirect3DRMFrame> parent;
+    view.Camera()->GetParent(parent.put());
+    EXPECT_EQ(parent.get(), view.Scene());
+    EXPECT_EQ(surfaceCentre(view), kBlack);
+    EXPECT_EQ(screenCentre(view), kBlack);
+
+    view.Render();
+    view.Flip();
+    const std::uint32_t picture = surfaceCentre(view);
+    EXPECT_NE(picture, kBlack) << "the square is in the back surface";
+    EXPECT_EQ(screenCentre(view), picture) << "and in the view";
+    EXPECT_EQ(view.grab().toImage().pixel(2, 2), kBlack) << "around it the background";
+}
+
+TEST_F(TDXDrawGlTest, OptionsInEffectForThisMachinesSoftwareDevice)
+{
+    TDXDraw &view = makeView();
+    view.Initialize();
+    ASSERT_TRUE(view.Initialized());
+    // The test machine draws with llvmpipe, a software device.
+    EXPECT_FALSE(view.D3DRMDevice()->IsHardware()) << view.D3DRMDevice()->GetDriverName();
+    EXPECT_GT(view.Surface()->depthBits(), 0) << "llvmpipe offers a depth buffer";
+    EXPECT_EQ(view.OptionsInEffect(), TDXDraw::doWaitVBlank | TDXDraw::doCenter | TDXDraw::do3D |
+                                          TDXDraw::doRetainedMode | TDXDraw::doZBuffer);
+}
+
+TEST_F(TDXDrawGlTest, AMissingLibraryIsNamedByItsFileName)
+{
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    TDXDraw &view = makeView(std::make_unique<display::EglDisplayDriver>(empty.path()));
+    try {
+        view.Initialize();
+        FAIL() << "no exception";
+    } catch (const display::DisplayError &error) {
+        EXPECT_STREQ(error.what(), "libd3drm.so not loaded");
+    }
+    EXPECT_EQ(view.state(), TDXDraw::State::Failed);
+}
+
+TEST_F(TDXDrawGlTest, ALibraryWithoutTheEntryPointIsNotLoaded)
+{
+    // The C library is a real shared object without Direct3DRMCreate.
+    Dl_info info{};
+    ASSERT_NE(dladdr(reinterpret_cast<void *>(&dlopen), &info), 0);
+    const QString path = QString::fromLocal8Bit(info.dli_fname);
+    const QString directory = path.left(path.lastIndexOf('/'));
+    const std::string file = path.mid(path.lastIndexOf('/') + 1).toStdString();
+    TDXDraw &view = makeView(std::make_unique<display::EglDisplayDriver>(directory, file));
+    try {
+        view.Initialize();
+        FAIL() << "no exception";
+    } catch (const display::DisplayError &error) {
+        EXPECT_EQ(std::string(error.what()), file + " not loaded");
+    }
+}
+
+TEST_F(TDXDrawGlTest, LoadsTheLibraryFromTheExecutablesDirectory)
+{
+    const display::EglDisplayDriver driver;
+    EXPECT_EQ(driver.libraryPath(), QCoreApplication::applicationDirPath() + "/libd3drm.so");
+}
+
+struct RealFailureCase
+{
+    const char *name;
+    fault::Step step;
+    const char *message;
+};
+
+void PrintTo(const RealFailureCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class TDXDrawGlFailureTest : public TDXDrawGlTest,
+                             public ::testing::WithParamInterface<RealFailureCase>
+{
+};
+
+TEST_P(TDXDrawGlFailureTest, ReleasesWhatWasMadeAndStaysFailed)
+{
+    auto faults = std::make_shared<fault::Faults>();
+    faults->failAt = GetParam().step;
+    TDXDraw &view = makeView(std::make_unique<fault::FaultyDisplayDriver>(
+        std::make_unique<display::EglDisplayDriver>(), faults));
+    try {
+        view.Initialize();
+        FAIL() << "no exception";
+    } catch (const display::DisplayError &error) {
+        EXPECT_STREQ(error.what(), GetParam().message);
+    }
+    EXPECT_EQ(view.state(), TDXDraw::State::Failed);
+    EXPECT_EQ(view.D3DRM(), nullptr);
+    EXPECT_EQ(view.Surface(), nullptr);
+    view.Render();
+    view.Flip();
+    EXPECT_EQ(screenCentre(view), view.palette().color(QPalette::Button).rgb());
+
+    // The platform is left as it was: another view initialises on it.
+    TDXDraw &next = makeView();
+    next.Initialize();
+    EXPECT_TRUE(next.Initialized());
+}
+
+const RealFailureCase kRealFailureCases[] = {
+    {"LibraryNotLoaded", fault::Step::LoadLibrary, "libd3drm.so not loaded"},
+    {"NoDisplay", fault::Step::Display, "DirectDraw cannot be initialized"},
+    {"DisplayTooOld", fault::Step::Version, "Necessary since DirectX 6"},
+    {"NoConfigAtDesktopDepth", fault::Step::Config, "3D device not found"},
+    {"NoDrawingContext", fault::Step::Context, "IDirect3DDevice3 cannot be made"},
+    {"NoPrimarySurface", fault::Step::PrimarySurface, "Primary Surface cannot be made"},
+    {"NoBackSurface", fault::Step::BackSurface, "Surface cannot be made"},
+    {"RootFails", fault::Step::Root, "Direct3D RetainedMode cannot be initialized"},
+    {"DeviceFails", fault::Step::Device, "IDirect3DRMDevice2 cannot be made"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Steps, TDXDrawGlFailureTest, ::testing::ValuesIn(kRealFailureCases),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+TEST_F(TDXDrawGlTest, ALostContextIsMadeAnewAndTheSceneDrawsAgain)
+{
+    auto faults = std::make_shared<fault::Faults>();
+    TDXDraw &view = makeView(std::make_unique<fault::FaultyDisplayDriver>(
+        std::make_unique<display::EglDisplayDriver>(), faults));
+    QObject::connect(&view, &TDXDraw::OnInitialize, &view, [&view] { buildSquare(view); });
+    view.Initialize();
+    view.Render();
+    view.Flip();
+    const std::uint32_t picture = surfaceCentre(view);
+    ASSERT_NE(picture, kBlack);
+
+    faults->reset = true;
+    view.Render();
+    view.Flip();
+    EXPECT_EQ(surfaceCentre(view), kBlack);
+    EXPECT_EQ(screenCentre(view), kBlack);
+
+    view.Render();
+    view.Flip();
+    EXPECT_EQ(surfaceCentre(view), picture) << "the device drew the scene into the new surface";
+    EXPECT_EQ(screenCentre(view), picture);
+}

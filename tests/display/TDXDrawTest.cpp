@@ -1,0 +1,563 @@
+// The display component against a fake platform: the order of initialisation,
+// what the view shows when, the failure messages, lost surfaces and release.
+
+#include "FakeDisplayDriver.h"
+#include "FaultyDisplayDriver.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QImage>
+#include <QPalette>
+#include <QShowEvent>
+#include <QTest>
+#include <QWidget>
+#include <display/DisplayError.h>
+#include <display/TDXDraw.h>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using namespace std::chrono_literals;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+constexpr TDXDraw::TDXDrawOptions kStoredOptions =
+    TDXDraw::doAllowReboot | TDXDraw::doWaitVBlank | TDXDraw::doCenter | TDXDraw::doFlip |
+    TDXDraw::do3D | TDXDraw::doRetainedMode | TDXDraw::doHardware | TDXDraw::doSelectDriver |
+    TDXDraw::doZBuffer;
+
+constexpr QRgb kBlack = 0xff000000u;
+
+// A window that notes in the log when it handles its own showing.
+class RecordingWindow : public QWidget
+{
+public:
+    explicit RecordingWindow(std::shared_ptr<fake::Log> log) : m_log(std::move(log)) {}
+
+protected:
+    void showEvent(QShowEvent *) override { m_log->push_back("window.showEvent"); }
+
+private:
+    std::shared_ptr<fake::Log> m_log;
+};
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+QRgb centre(TDXDraw &view)
+{
+    return view.grab().toImage().pixel(view.width() / 2, view.height() / 2);
+}
+
+bool allPixels(const display::DrawingSurface &surface, std::uint32_t colour)
+{
+    const auto count = static_cast<size_t>(surface.width()) * surface.height();
+    return std::all_of(surface.pixels(), surface.pixels() + count,
+                       [colour](std::uint32_t p) { return p == colour; });
+}
+
+} // namespace
+
+class TDXDrawTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<RecordingWindow>(log);
+        window->resize(696, 480);
+        // Owned by the window, as in the program.
+        view = new TDXDraw(std::make_unique<fault::FaultyDisplayDriver>(
+                               std::make_unique<fake::DisplayDriver>(log, platform), faults),
+                           window.get());
+        view->setGeometry(24, 24, 529, 377);
+        view->setOptions(kStoredOptions);
+        view->setAutoInitialize(false);
+        QObject::connect(view, &TDXDraw::OnInitialize, view,
+                         [this](QObject *sender) { recordHandler("OnInitialize", sender); });
+        QObject::connect(view, &TDXDraw::OnInitializeSurface, view,
+                         [this](QObject *sender) { recordHandler("OnInitializeSurface", sender); });
+    }
+
+    // What a handler reaches through the component.
+    void recordHandler(const std::string &event, QObject *sender)
+    {
+        using fake::nameOf;
+        RefPtr<IDirect3DRMFrame> parent;
+        if (view->Camera())
+            view->Camera()->GetParent(parent.put());
+        log->push_back(event + "(" + (sender == view ? "view" : "?") + ") " +
+                       nameOf(view->D3DRM()) + " " + nameOf(view->Scene()) + " " +
+                       nameOf(view->Camera()) + " in " + nameOf(parent.get()) + " " +
+                       nameOf(view->D3DRMDevice()) + " " + nameOf(view->D3DRMDevice2()) + " " +
+                       nameOf(view->Viewport()) + (view->Initialized() ? " initialised" : ""));
+        if (event == "OnInitialize" && throwFromOnInitialize)
+            throw std::runtime_error("scene set-up failed");
+        if (event == "OnInitializeSurface" && throwFromOnInitializeSurface)
+            throw std::runtime_error("device set-up failed");
+    }
+
+    // The log lines from mark on.
+    Lines since(size_t mark) const
+    {
+        return Lines(log->lines.begin() + static_cast<std::ptrdiff_t>(mark), log->lines.end());
+    }
+
+    void renderAndPresent()
+    {
+        view->Render();
+        view->Flip();
+    }
+
+    std::shared_ptr<fake::Log> log = std::make_shared<fake::Log>();
+    std::shared_ptr<fake::Platform> platform = std::make_shared<fake::Platform>();
+    std::shared_ptr<fault::Faults> faults = std::make_shared<fault::Faults>();
+    std::unique_ptr<QWidget> window;
+    TDXDraw *view = nullptr;
+    bool throwFromOnInitialize = false;
+    bool throwFromOnInitializeSurface = false;
+};
+
+// ---- initialisation -------------------------------------------------------
+
+TEST_F(TDXDrawTest, InitialisesInOrderAndHandsTheObjectsToTheHandlers)
+{
+    view->Initialize();
+
+    const std::string objects = "root scene camera in scene device device viewport initialised";
+    EXPECT_EQ(
+        log->lines,
+        (Lines{"loadRetainedMode()", "createContext()", "openPrimarySurface()",
+               "createBackSurface(529x377, depth)", "surface.clear()", "Direct3DRMCreate()",
+               "root.CreateDeviceFromSurface(529x377, depth 24)", "device.SetTextureQuality(0)",
+               "root.CreateFrame(null)", "root.CreateFrame(scene)",
+               "root.CreateViewport(device, camera, 0, 0, 529, 377)", "viewport.SetBack(5000)",
+               "createVBlankClock()", "OnInitialize(view) " + objects,
+               "OnInitializeSurface(view) " + objects, "surface.clear()"}));
+    EXPECT_EQ(view->state(), TDXDraw::State::Initialized);
+    EXPECT_EQ(view->Viewport()->GetBack(), 5000.0f);
+    EXPECT_EQ(view->SurfaceWidth(), 529);
+    EXPECT_EQ(view->SurfaceHeight(), 377);
+}
+
+TEST_F(TDXDrawTest, InitialisesOnceAfterTheWindowHasHandledItsFirstShowing)
+{
+    view->setAutoInitialize(true);
+    window->show();
+    EXPECT_EQ(view->state(), TDXDraw::State::NotInitialized) << "not while the window shows";
+    QApplication::processEvents();
+    ASSERT_EQ(view->state(), TDXDraw::State::Initialized);
+    ASSERT_GE(log->lines.size(), 2u);
+    EXPECT_EQ(log->lines[0], "window.showEvent");
+    EXPECT_EQ(log->lines[1], "loadRetainedMode()");
+
+    window->hide();
+    window->show();
+    QApplication::processEvents();
+    EXPECT_EQ(std::count(log->lines.begin(), log->lines.end(), "loadRetainedMode()"), 1);
+}
+
+TEST_F(TDXDrawTest, ShowingDoesNotInitialiseWithoutAutoInitialize)
+{
+    window->show();
+    QApplication::processEvents();
+    EXPECT_EQ(view->state(), TDXDraw::State::NotInitialized);
+    EXPECT_EQ(log->lines, Lines{"window.showEvent"});
+}
+
+TEST_F(TDXDrawTest, WatchesTheWindowItIsPutInto)
+{
+    auto *late = new TDXDraw(std::make_unique<fake::DisplayDriver>(log, platform));
+    late->setParent(window.get());
+    window->show();
+    QApplication::processEvents();
+    EXPECT_EQ(late->state(), TDXDraw::State::Initialized);
+}
+
+TEST_F(TDXDrawTest, AFailedInitialisationEscapesTheEventLoopWithItsMessage)
+{
+    view->setAutoInitialize(true);
+    faults->failAt = fault::Step::BackSurface;
+    window->show();
+    try {
+        QApplication::processEvents();
+        FAIL() << "no exception";
+    } catch (const display::DisplayError &error) {
+        EXPECT_STREQ(error.what(), "Surface cannot be made");
+    }
+    EXPECT_EQ(view->state(), TDXDraw::State::Failed);
+}
+
+// ---- what the view shows --------------------------------------------------
+
+TEST_F(TDXDrawTest, ShowsItsColourBeforeInitialisation)
+{
+    EXPECT_EQ(centre(*view), view->palette().color(QPalette::Button).rgb()) << "clBtnFace";
+    view->setColor(QColor(10, 20, 30));
+    EXPECT_EQ(centre(*view), QColor(10, 20, 30).rgb());
+    view->resetColor();
+    EXPECT_FALSE(view->Color().isValid());
+    EXPECT_EQ(centre(*view), view->palette().color(QPalette::Button).rgb());
+}
+
+TEST_F(TDXDrawTest, IsBlackAfterInitialisationAndShowsThePictureAfterRenderAndPresent)
+{
+    view->Initialize();
+    ASSERT_NE(view->Surface(), nullptr);
+    EXPECT_TRUE(allPixels(*view->Surface(), kBlack));
+    EXPECT_EQ(centre(*view), kBlack);
+
+    const size_t mark = log->lines.size();
+    renderAndPresent();
+    EXPECT_EQ(since(mark),
+              (Lines{"viewport.Clear()", "viewport.Render(scene)", "device.Update()"}));
+    EXPECT_TRUE(allPixels(*view->Surface(), fake::kPictureColor));
+    EXPECT_EQ(centre(*view), fake::kPictureColor);
+}
+
+TEST_F(TDXDrawTest, PresentPaintsAtOnceAndPaintingShowsThePictureAgainWithoutRendering)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    view->Initialize();
+    PaintCounter counter;
+    view->installEventFilter(&counter);
+
+    view->Render();
+    EXPECT_EQ(counter.paints, 0) << "rendering alone shows nothing";
+    view->Flip();
+    EXPECT_EQ(counter.paints, 1) << "present paints before it returns";
+
+    const size_t mark = log->lines.size();
+    const size_t sleeps = platform->sleeps.size();
+    EXPECT_EQ(centre(*view), fake::kPictureColor);
+    view->update();
+    QApplication::processEvents();
+    EXPECT_GE(counter.paints, 2);
+    EXPECT_TRUE(since(mark).empty()) << "painting renders nothing";
+    EXPECT_EQ(platform->sleeps.size(), sleeps) << "painting does not wait";
+}
+
+TEST_F(TDXDrawTest, PresentWaitsForTheNextTickOfTheRefreshClock)
+{
+    platform->refreshRate = 50.0; // 20 ms a period
+    view->Initialize();
+    view->Flip();
+    view->Flip();
+    platform->now += 30ms; // a slow render: the missed tick is not caught up on
+    view->Flip();
+    EXPECT_EQ(platform->sleeps,
+              (std::vector<std::chrono::steady_clock::duration>{20ms, 20ms, 10ms}));
+}
+
+TEST_F(TDXDrawTest, PresentDoesNotWaitWithoutWaitVBlank)
+{
+    view->setOptions(kStoredOptions & ~TDXDraw::TDXDrawOptions(TDXDraw::doWaitVBlank));
+    view->Initialize();
+    renderAndPresent();
+    EXPECT_TRUE(platform->sleeps.empty());
+    EXPECT_TRUE(allPixels(*view->Surface(), fake::kPictureColor));
+}
+
+TEST_F(TDXDrawTest, RenderAndPresentDoNothingBeforeInitialisation)
+{
+    renderAndPresent();
+    EXPECT_TRUE(log->lines.empty());
+    EXPECT_TRUE(platform->sleeps.empty());
+}
+
+TEST_F(TDXDrawTest, RenderDoesNothingWithout3DOrRetainedMode)
+{
+    for (const auto missing : {TDXDraw::do3D, TDXDraw::doRetainedMode}) {
+        SCOPED_TRACE(missing);
+        TDXDraw other(std::make_unique<fake::DisplayDriver>(log, platform));
+        other.resize(40, 30);
+        other.setAutoInitialize(false);
+        other.setOptions(kStoredOptions & ~TDXDraw::TDXDrawOptions(missing));
+        other.Initialize();
+        const size_t mark = log->lines.size();
+        other.Render();
+        EXPECT_TRUE(since(mark).empty());
+    }
+}
+
+// ---- options in effect -----------------------------------------------------
+
+struct OptionsCase
+{
+    const char *name;
+    TDXDraw::TDXDrawOptions stored;
+    bool hardware;
+    bool depthAvailable;
+    TDXDraw::TDXDrawOptions expected;
+};
+
+void PrintTo(const OptionsCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class OptionsInEffectTest : public TDXDrawTest, public ::testing::WithParamInterface<OptionsCase>
+{
+};
+
+constexpr TDXDraw::TDXDrawOptions kWindowed =
+    TDXDraw::doWaitVBlank | TDXDraw::doCenter | TDXDraw::do3D | TDXDraw::doRetainedMode;
+
+const OptionsCase kOptionsCases[] = {
+    {"SoftwareWithDepth", kStoredOptions, false, true, kWindowed | TDXDraw::doZBuffer},
+    {"HardwareWithDepth", kStoredOptions, true, true,
+     kWindowed | TDXDraw::doZBuffer | TDXDraw::doHardware},
+    {"SoftwareWithoutDepth", kStoredOptions, false, false, kWindowed},
+    {"HardwareNotAskedFor", kStoredOptions & ~TDXDraw::TDXDrawOptions(TDXDraw::doHardware), true,
+     true, kWindowed | TDXDraw::doZBuffer},
+    {"DepthNotAskedFor", kStoredOptions & ~TDXDraw::TDXDrawOptions(TDXDraw::doZBuffer), false, true,
+     kWindowed},
+    {"Only3D", TDXDraw::do3D, true, true, TDXDraw::do3D},
+};
+
+TEST_P(OptionsInEffectTest, HoldsTheWindowedOptionsAndWhatTheDeviceHas)
+{
+    const OptionsCase &c = GetParam();
+    platform->hardware = c.hardware;
+    platform->depthAvailable = c.depthAvailable;
+    view->setOptions(c.stored);
+    EXPECT_EQ(view->OptionsInEffect(), TDXDraw::TDXDrawOptions()) << "nothing before";
+    view->Initialize();
+    EXPECT_EQ(view->OptionsInEffect(), c.expected);
+    EXPECT_EQ(view->Options(), c.stored) << "the stored options stay as they were";
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, OptionsInEffectTest, ::testing::ValuesIn(kOptionsCases),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+// ---- failure --------------------------------------------------------------
+
+struct FailureCase
+{
+    const char *name;
+    fault::Step step;
+    fake::RootFaults rootFaults;
+    const char *message;
+};
+
+void PrintTo(const FailureCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class FailureTest : public TDXDrawTest, public ::testing::WithParamInterface<FailureCase>
+{
+};
+
+const FailureCase kFailureCases[] = {
+    {"LibraryNotLoaded", fault::Step::LoadLibrary, {}, "libfake.so not loaded"},
+    {"NoDisplay", fault::Step::Display, {}, "DirectDraw cannot be initialized"},
+    {"DisplayTooOld", fault::Step::Version, {}, "Necessary since DirectX 6"},
+    {"NoConfigAtDesktopDepth", fault::Step::Config, {}, "3D device not found"},
+    {"NoDrawingContext", fault::Step::Context, {}, "IDirect3DDevice3 cannot be made"},
+    {"NoPrimarySurface", fault::Step::PrimarySurface, {}, "Primary Surface cannot be made"},
+    {"NoBackSurface", fault::Step::BackSurface, {}, "Surface cannot be made"},
+    {"RootFails", fault::Step::Root, {}, "Direct3D RetainedMode cannot be initialized"},
+    {"DeviceStepFails", fault::Step::Device, {}, "IDirect3DRMDevice2 cannot be made"},
+    {"LayerRefusesDevice",
+     fault::Step::None,
+     {.device = true},
+     "IDirect3DRMDevice2 cannot be made"},
+    {"NoSceneFrame",
+     fault::Step::None,
+     {.sceneFrame = true},
+     "Direct3D RetainedMode cannot be initialized"},
+    {"NoCameraFrame",
+     fault::Step::None,
+     {.cameraFrame = true},
+     "Direct3D RetainedMode cannot be initialized"},
+    {"NoViewport",
+     fault::Step::None,
+     {.viewport = true},
+     "Direct3D RetainedMode cannot be initialized"},
+};
+
+TEST_P(FailureTest, ReportsTheStepReleasesEverythingAndStaysFailed)
+{
+    const FailureCase &c = GetParam();
+    faults->failAt = c.step;
+    platform->rootFaults = c.rootFaults;
+    try {
+        view->Initialize();
+        FAIL() << "no exception";
+    } catch (const display::DisplayError &error) {
+        EXPECT_STREQ(error.what(), c.message);
+    }
+
+    EXPECT_EQ(view->state(), TDXDraw::State::Failed);
+    EXPECT_FALSE(view->Initialized());
+    EXPECT_EQ(view->D3DRM(), nullptr);
+    EXPECT_EQ(view->Scene(), nullptr);
+    EXPECT_EQ(view->Camera(), nullptr);
+    EXPECT_EQ(view->D3DRMDevice(), nullptr);
+    EXPECT_EQ(view->Viewport(), nullptr);
+    EXPECT_EQ(view->Surface(), nullptr);
+    EXPECT_EQ(view->OptionsInEffect(), TDXDraw::TDXDrawOptions());
+    EXPECT_TRUE(log->live.empty()) << "every retained-mode object released";
+    for (const auto &line : log->lines)
+        EXPECT_EQ(line.rfind("On", 0), std::string::npos) << "no handler runs: " << line;
+    if (c.step != fault::Step::LoadLibrary) {
+        EXPECT_EQ(log->lines.back(), "~library") << "the library goes last";
+    }
+
+    const size_t mark = log->lines.size();
+    renderAndPresent();
+    view->Initialize(); // no second attempt
+    EXPECT_TRUE(since(mark).empty());
+    EXPECT_TRUE(platform->sleeps.empty());
+    EXPECT_EQ(centre(*view), view->palette().color(QPalette::Button).rgb());
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, FailureTest, ::testing::ValuesIn(kFailureCases),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+TEST_F(TDXDrawTest, AnEmptyViewCannotHaveASurface)
+{
+    view->resize(0, 0);
+    EXPECT_THROW(
+        {
+            try {
+                view->Initialize();
+            } catch (const display::DisplayError &error) {
+                EXPECT_STREQ(error.what(), "Surface cannot be made");
+                throw;
+            }
+        },
+        display::DisplayError);
+    EXPECT_EQ(view->state(), TDXDraw::State::Failed);
+}
+
+struct HandlerFaultCase
+{
+    const char *name;
+    bool inOnInitialize;
+    const char *message;
+};
+
+void PrintTo(const HandlerFaultCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class HandlerFaultTest : public TDXDrawTest, public ::testing::WithParamInterface<HandlerFaultCase>
+{
+};
+
+TEST_P(HandlerFaultTest, PassesTheExceptionOnAndLeavesTheViewInitialisedAndBlack)
+{
+    const HandlerFaultCase &c = GetParam();
+    throwFromOnInitialize = c.inOnInitialize;
+    throwFromOnInitializeSurface = !c.inOnInitialize;
+    try {
+        view->Initialize();
+        FAIL() << "no exception";
+    } catch (const std::runtime_error &error) {
+        EXPECT_STREQ(error.what(), c.message);
+    }
+    EXPECT_EQ(view->state(), TDXDraw::State::Initialized);
+    EXPECT_EQ(
+        std::count_if(log->lines.begin(), log->lines.end(),
+                      [](const auto &line) { return line.rfind("OnInitializeSurface", 0) == 0; }),
+        c.inOnInitialize ? 0 : 1);
+    EXPECT_EQ(log->lines.back(), "surface.clear()");
+    EXPECT_TRUE(allPixels(*view->Surface(), kBlack));
+
+    renderAndPresent();
+    EXPECT_EQ(centre(*view), fake::kPictureColor);
+}
+
+const HandlerFaultCase kHandlerFaultCases[] = {
+    {"InOnInitialize", true, "scene set-up failed"},
+    {"InOnInitializeSurface", false, "device set-up failed"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Handlers, HandlerFaultTest, ::testing::ValuesIn(kHandlerFaultCases),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+// ---- lost surfaces --------------------------------------------------------
+
+TEST_F(TDXDrawTest, ALostSurfaceIsRestoredBlackOnTheNextPresent)
+{
+    view->Initialize();
+    renderAndPresent();
+    ASSERT_EQ(centre(*view), fake::kPictureColor);
+
+    platform->contextReset = true;
+    size_t mark = log->lines.size();
+    view->Render();
+    EXPECT_TRUE(since(mark).empty()) << "nothing drawn through a reset context";
+    view->Flip();
+    EXPECT_EQ(since(mark), (Lines{"~surface", "~context1", "createContext()",
+                                  "createBackSurface(529x377, depth)", "surface.clear()",
+                                  "device.RestoreSurface(529x377)"}));
+    EXPECT_TRUE(allPixels(*view->Surface(), kBlack));
+    EXPECT_EQ(centre(*view), kBlack);
+
+    mark = log->lines.size();
+    view->Flip();
+    EXPECT_TRUE(since(mark).empty()) << "restored once, nothing rendered by itself";
+    EXPECT_EQ(centre(*view), kBlack);
+
+    renderAndPresent();
+    EXPECT_TRUE(allPixels(*view->Surface(), fake::kPictureColor)) << "drawn into the new surface";
+    EXPECT_EQ(centre(*view), fake::kPictureColor);
+    const auto raised = [this](const std::string &event) {
+        return std::count_if(log->lines.begin(), log->lines.end(), [&event](const auto &line) {
+            return line.rfind(event + "(", 0) == 0;
+        });
+    };
+    EXPECT_EQ(raised("OnInitialize"), 1);
+    EXPECT_EQ(raised("OnInitializeSurface"), 1);
+}
+
+TEST_F(TDXDrawTest, ARestoreTheDeviceRefusesKeepsTheViewFromDrawingUntilOneWorks)
+{
+    view->Initialize();
+    auto *device = dynamic_cast<fake::Device *>(view->D3DRMDevice2());
+    ASSERT_NE(device, nullptr);
+    device->failRestore = true;
+    platform->contextReset = true;
+    view->Flip();
+
+    size_t mark = log->lines.size();
+    view->Render();
+    EXPECT_TRUE(since(mark).empty()) << "the device is not bound to a live surface";
+    EXPECT_EQ(view->state(), TDXDraw::State::Initialized);
+
+    device->failRestore = false;
+    view->Flip();
+    mark = log->lines.size();
+    renderAndPresent();
+    EXPECT_EQ(since(mark),
+              (Lines{"viewport.Clear()", "viewport.Render(scene)", "device.Update()"}));
+    EXPECT_TRUE(allPixels(*view->Surface(), fake::kPictureColor));
+}
+
+// ---- destruction ----------------------------------------------------------
+
+TEST_F(TDXDrawTest, DestroyingTheWindowReleasesEverythingInOrderTheLibraryLast)
+{
+    view->Initialize();
+    const size_t mark = log->lines.size();
+    window.reset();
+    EXPECT_EQ(since(mark), (Lines{"~viewport", "~camera", "~scene", "~device", "~root", "~surface",
+                                  "~context1", "~library"}));
+    EXPECT_TRUE(log->live.empty());
+}

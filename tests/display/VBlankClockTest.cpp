@@ -1,0 +1,151 @@
+// The vertical-blank clock on a fake timer: how long each wait is, without
+// sleeping, and the fall-back from an unanswering DRM device.
+
+#include <cmath>
+#include <display/DrmVBlank.h>
+#include <display/VBlankClock.h>
+#include <gtest/gtest.h>
+#include <limits>
+#include <memory>
+#include <vector>
+
+using namespace std::chrono_literals;
+using display::VBlankClock;
+using Duration = VBlankClock::Clock::duration;
+using TimePoint = VBlankClock::Clock::time_point;
+
+namespace {
+
+struct FakeTime
+{
+    TimePoint now{};
+    std::vector<Duration> sleeps;
+};
+
+VBlankClock::Timer timerOn(const std::shared_ptr<FakeTime> &time)
+{
+    return {[time] { return time->now; },
+            [time](Duration d) {
+                time->sleeps.push_back(d);
+                time->now += d;
+            }};
+}
+
+Duration periodOf(double hz)
+{
+    return std::chrono::duration_cast<Duration>(std::chrono::duration<double>(1.0 / hz));
+}
+
+} // namespace
+
+struct RateCase
+{
+    const char *name;
+    double reported;
+    double used;
+};
+
+void PrintTo(const RateCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class VBlankRateTest : public ::testing::TestWithParam<RateCase>
+{
+};
+
+TEST_P(VBlankRateTest, RunsAtTheScreensRateOr60Hz)
+{
+    auto time = std::make_shared<FakeTime>();
+    const VBlankClock clock(GetParam().reported, timerOn(time));
+    EXPECT_EQ(clock.period(), periodOf(GetParam().used));
+    EXPECT_FALSE(clock.usesDrm());
+}
+
+const RateCase kRateCases[] = {
+    {"Reported60", 60.0, 60.0},
+    {"Reported144", 144.0, 144.0},
+    {"Unknown", 0.0, 60.0},
+    {"Negative", -75.0, 60.0},
+    {"NotANumber", std::numeric_limits<double>::quiet_NaN(), 60.0},
+    {"Infinite", std::numeric_limits<double>::infinity(), 60.0},
+    {"AbsurdlyFast", 1e9, 1000.0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rates, VBlankRateTest, ::testing::ValuesIn(kRateCases),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+struct TickCase
+{
+    const char *name;
+    Duration sinceStart; // when the wait begins, from the clock's start; period 20 ms
+    Duration wait;
+};
+
+void PrintTo(const TickCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class VBlankTickTest : public ::testing::TestWithParam<TickCase>
+{
+};
+
+TEST_P(VBlankTickTest, WaitsUntilTheNextTickNeverLongerThanAPeriod)
+{
+    auto time = std::make_shared<FakeTime>();
+    VBlankClock clock(50.0, timerOn(time));
+    time->now += GetParam().sinceStart;
+    EXPECT_EQ(clock.untilNextTick(time->now), GetParam().wait);
+    clock.wait();
+    EXPECT_EQ(time->sleeps, std::vector<Duration>{GetParam().wait});
+}
+
+const TickCase kTickCases[] = {
+    {"AtAStartWaitsAWholePeriod", 0ms, 20ms},
+    {"WithinAPeriod", 5ms, 15ms},
+    {"JustBeforeATick", 19ms, 1ms},
+    {"OnALaterTick", 60ms, 20ms},
+    {"LateByHalfAPeriodSkipsTheMissedTick", 30ms, 10ms},
+    {"LongAfterTheStart", 20s + 7ms, 13ms},
+    {"BeforeTheStart", -5ms, 5ms},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ticks, VBlankTickTest, ::testing::ValuesIn(kTickCases),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+TEST(VBlankClockTest, ASlowStepStretchesTheIntervalInsteadOfPilingUp)
+{
+    auto time = std::make_shared<FakeTime>();
+    VBlankClock clock(50.0, timerOn(time));
+    const TimePoint start = time->now;
+    std::vector<Duration> presents;
+    // Steps taking 5, 25, 5 and 45 ms before each present.
+    for (const Duration work : {5ms, 25ms, 5ms, 45ms}) {
+        time->now += work;
+        clock.wait();
+        presents.push_back(time->now - start);
+    }
+    EXPECT_EQ(presents, (std::vector<Duration>{20ms, 60ms, 80ms, 140ms}));
+}
+
+TEST(DrmVBlankTest, AMissingDeviceIsNotOpened)
+{
+    EXPECT_EQ(display::DrmVBlank::open("/nonexistent/dri/card0"), nullptr);
+}
+
+TEST(DrmVBlankTest, AClockFallsBackForGoodWhenTheDeviceDoesNotAnswer)
+{
+    // /dev/null opens but answers no vblank request.
+    auto drm = display::DrmVBlank::open("/dev/null");
+    ASSERT_NE(drm, nullptr);
+    EXPECT_EQ(drm->wait(20ms), display::DrmVBlank::Result::Failed);
+
+    auto time = std::make_shared<FakeTime>();
+    VBlankClock clock(50.0, timerOn(time), display::DrmVBlank::open("/dev/null"));
+    EXPECT_TRUE(clock.usesDrm());
+    time->now += 5ms;
+    clock.wait();
+    EXPECT_FALSE(clock.usesDrm());
+    EXPECT_EQ(time->sleeps, std::vector<Duration>{15ms});
+}
