@@ -3,7 +3,9 @@
 #include "toolkit/Colors.h"
 
 #include <QEvent>
+#include <QFont>
 #include <QPalette>
+#include <limits>
 
 TForm::TForm(QWidget *parent) : QWidget(parent, Qt::Window), m_outer(geometry())
 {
@@ -38,6 +40,24 @@ void TForm::setWidth(int width)
 void TForm::setHeight(int height)
 {
     setOuterGeometry(QRect(m_outer.left(), m_outer.top(), m_outer.width(), height));
+}
+
+void TForm::setFontName(const QString &family)
+{
+    QFont changed = font();
+    changed.setFamily(family);
+    setFont(changed);
+}
+
+void TForm::setFontHeight(int height)
+{
+    m_fontHeight = height;
+    if (height == 0)
+        return;
+    QFont changed = font();
+    const qint64 pixels = height < 0 ? -qint64(height) : qint64(height);
+    changed.setPixelSize(int(qMin<qint64>(pixels, std::numeric_limits<int>::max())));
+    setFont(changed);
 }
 
 bool TForm::event(QEvent *event)

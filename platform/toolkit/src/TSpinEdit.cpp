@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QStyle>
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -36,6 +37,11 @@ bool typingAccepted(QStringView typed, QStringView decimalSeparator)
             return false;
     }
     return true;
+}
+
+bool onlyControlCharacters(QStringView typed)
+{
+    return std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.unicode() < 0x20; });
 }
 
 // value + delta on 32 bits, wrapping at the ends without signed overflow.
@@ -159,15 +165,17 @@ bool TSpinEdit::filterKey(QKeyEvent *key)
         m_beep();
         return true;
     }
-    // With Ctrl, Alt or Meta held a key is a command (copy, paste, undo ...), not typing.
-    constexpr Qt::KeyboardModifiers commands =
-        Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-    if (key->modifiers() & commands)
+    // With Ctrl or Meta held a key is a command (copy, paste, undo ...), not typing.
+    if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
         return false;
     // Keys without a character (arrows, Home, Delete ...) edit or move; they are not typing.
     if (key->text().isEmpty() || key->key() == Qt::Key_Delete)
         return false;
-    if (typingAccepted(key->text(), QLocale().decimalPoint()))
+    // Alt with a printable key is a menu chord, never typing; the window has no menu for it.
+    const bool accepted = key->modifiers() & Qt::AltModifier
+                              ? onlyControlCharacters(key->text())
+                              : typingAccepted(key->text(), QLocale().decimalPoint());
+    if (accepted)
         return false;
     m_beep();
     return true;

@@ -9,6 +9,10 @@
 // manager, the whole size). Its background is clBtnFace. It adds no layout: children stay
 // where they are put when the window is resized.
 //
+// FontName and FontHeight set the font its children inherit: a negative height is the
+// character height in pixels, a positive one the cell height, here taken as the same; the
+// system substitutes a family it has for one it lacks.
+//
 // The outer size can only be met once the window manager has framed the window; until then
 // the client area takes the whole size, and it is corrected once, when the frame is first
 // known. Later resizing is the user's.
@@ -19,6 +23,8 @@ class TForm : public QWidget
     Q_PROPERTY(int Top READ outerTop WRITE setTop)
     Q_PROPERTY(int Width READ outerWidth WRITE setWidth)
     Q_PROPERTY(int Height READ outerHeight WRITE setHeight)
+    Q_PROPERTY(QString FontName READ fontName WRITE setFontName)
+    Q_PROPERTY(int FontHeight READ fontHeight WRITE setFontHeight)
 
 public:
     explicit TForm(QWidget *parent = nullptr);
@@ -36,6 +42,11 @@ public:
     void setWidth(int width);
     void setHeight(int height);
 
+    QString fontName() const { return font().family(); }
+    void setFontName(const QString &family);
+    int fontHeight() const { return m_fontHeight; }
+    void setFontHeight(int height);
+
 protected:
     bool event(QEvent *event) override;
 
@@ -43,6 +54,7 @@ private:
     void applyOuterGeometry();
 
     QRect m_outer;
+    int m_fontHeight = 0;
     // True until the window has been fitted inside a frame it knows the size of.
     bool m_frameFitPending = true;
 };

@@ -1,0 +1,10 @@
+#include <gtest/gtest.h>
+#include <toolkit/TApplication.h>
+
+// The application object under test is the one application object of the run.
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    TApplication application(argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,133 @@
+#include "QtPrinting.h"
+#include "SpinEditFixture.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimerEvent>
+#include <toolkit/SpinArrowButton.h>
+
+namespace {
+
+// Holding an arrow button, driven through its repeat timer rather than the clock.
+class SpinRepeat : public SpinEditFixture
+{
+protected:
+    SpinArrowButton &up() { return *spin().upButton(); }
+    QPoint inside() { return up().rect().center(); }
+    QPoint outside() { return up().rect().bottomRight() + QPoint(20, 20); }
+
+    void pressUp() { QTest::mousePress(&up(), Qt::LeftButton, {}, inside()); }
+    void releaseUpAt(QPoint where) { QTest::mouseRelease(&up(), Qt::LeftButton, {}, where); }
+
+    void dragTo(QPoint where)
+    {
+        QMouseEvent move(QEvent::MouseMove, where, up().mapToGlobal(where), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&up(), &move);
+    }
+
+    // One expiry of the repeat timer, delivered as the event loop would.
+    void timerFires()
+    {
+        ASSERT_TRUE(up().repeatTimer().isActive());
+        QTimerEvent expiry(up().repeatTimer().timerId());
+        QApplication::sendEvent(&up().repeatTimer(), &expiry);
+    }
+};
+
+TEST_F(SpinRepeat, RepeatsAfter400MillisecondsThenEvery100)
+{
+    EXPECT_EQ(up().repeatDelay(), 400);
+    EXPECT_EQ(up().repeatInterval(), 100);
+    EXPECT_EQ(spin().downButton()->repeatDelay(), 400);
+    EXPECT_EQ(spin().downButton()->repeatInterval(), 100);
+
+    pressUp();
+    EXPECT_TRUE(up().repeatTimer().isActive());
+    EXPECT_EQ(up().repeatTimer().interval(), 400);
+    timerFires();
+    EXPECT_EQ(up().repeatTimer().interval(), 100);
+    timerFires();
+    EXPECT_EQ(up().repeatTimer().interval(), 100);
+}
+
+TEST_F(SpinRepeat, PressGivesNoStepEachRepeatOneAndReleaseOneLast)
+{
+    pressUp();
+    EXPECT_EQ(changes(), 0);
+    EXPECT_TRUE(up().isDown());
+    timerFires();
+    timerFires();
+    timerFires();
+    EXPECT_EQ(values, (std::vector<int>{1, 2, 3}));
+    releaseUpAt(inside());
+    EXPECT_EQ(values, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_FALSE(up().repeatTimer().isActive());
+    EXPECT_FALSE(up().isDown());
+}
+
+TEST_F(SpinRepeat, AClickBeforeTheFirstRepeatIsExactlyOneStep)
+{
+    pressUp();
+    releaseUpAt(inside());
+    EXPECT_EQ(values, (std::vector<int>{1}));
+    EXPECT_FALSE(up().repeatTimer().isActive());
+}
+
+TEST_F(SpinRepeat, RepeatsOnlyWhileThePointerIsOverTheButton)
+{
+    pressUp();
+    timerFires();
+    dragTo(outside());
+    EXPECT_FALSE(up().isDown());
+    timerFires();
+    timerFires();
+    EXPECT_EQ(changes(), 1);
+    dragTo(inside());
+    timerFires();
+    EXPECT_EQ(changes(), 2);
+    dragTo(outside());
+    releaseUpAt(outside());
+    EXPECT_EQ(values, (std::vector<int>{1, 2}));
+    EXPECT_FALSE(up().repeatTimer().isActive());
+}
+
+TEST_F(SpinRepeat, TheDownButtonRepeatsDownwards)
+{
+    SpinArrowButton &down = *spin().downButton();
+    QTest::mousePress(&down, Qt::LeftButton, {}, down.rect().center());
+    QTimerEvent expiry(down.repeatTimer().timerId());
+    QApplication::sendEvent(&down.repeatTimer(), &expiry);
+    QTest::mouseRelease(&down, Qt::LeftButton, {}, down.rect().center());
+    EXPECT_EQ(values, (std::vector<int>{-1, -2}));
+}
+
+TEST_F(SpinRepeat, OtherMouseButtonsNeitherStepNorRepeat)
+{
+    QTest::mousePress(&up(), Qt::RightButton, {}, inside());
+    EXPECT_FALSE(up().repeatTimer().isActive());
+    QTest::mouseRelease(&up(), Qt::RightButton, {}, inside());
+    QTest::mouseClick(&up(), Qt::MiddleButton, {}, inside());
+    EXPECT_EQ(changes(), 0);
+}
+
+TEST_F(SpinRepeat, ChangedTimerSettingsApplyToTheNextHold)
+{
+    up().setRepeatDelay(250);
+    up().setRepeatInterval(30);
+    pressUp();
+    EXPECT_EQ(up().repeatTimer().interval(), 250);
+    timerFires();
+    EXPECT_EQ(up().repeatTimer().interval(), 30);
+    releaseUpAt(inside());
+    EXPECT_EQ(changes(), 2);
+}
+
+TEST_F(SpinRepeat, HidingTheControlWhileHeldStopsTheRepeat)
+{
+    pressUp();
+    spin().hide();
+    EXPECT_FALSE(up().repeatTimer().isActive());
+}
+
+} // namespace

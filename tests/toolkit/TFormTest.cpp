@@ -1,0 +1,93 @@
+#include "QtPrinting.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+#include <gtest/gtest.h>
+#include <toolkit/Colors.h>
+#include <toolkit/TForm.h>
+
+namespace {
+
+void setStoredGeometry(TForm &form)
+{
+    ASSERT_TRUE(form.setProperty("Left", 190));
+    ASSERT_TRUE(form.setProperty("Top", 144));
+    ASSERT_TRUE(form.setProperty("Width", 696));
+    ASSERT_TRUE(form.setProperty("Height", 480));
+}
+
+// Qt's offscreen platform draws a thin frame of its own, as a window manager would.
+TEST(Form, StoredOuterGeometryIncludesTheFrame)
+{
+    TForm form;
+    setStoredGeometry(form);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+    const QMargins frame = form.windowHandle()->frameMargins();
+    ASSERT_FALSE(frame.isNull()) << "the platform gave the window no frame";
+    EXPECT_EQ(form.frameGeometry(), QRect(190, 144, 696, 480));
+    EXPECT_EQ(form.geometry(), QRect(190, 144, 696, 480) - frame);
+    EXPECT_EQ(form.outerGeometry(), QRect(190, 144, 696, 480));
+    EXPECT_EQ(form.property("Width").toInt(), 696);
+}
+
+TEST(Form, WithoutAFrameTheClientAreaIsTheWholeWindow)
+{
+    TForm form;
+    form.setWindowFlag(Qt::FramelessWindowHint);
+    setStoredGeometry(form);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+    EXPECT_EQ(form.frameGeometry(), QRect(190, 144, 696, 480));
+    EXPECT_EQ(form.geometry(), QRect(190, 144, 696, 480));
+}
+
+TEST(Form, OuterGeometrySetWhileShownAppliesAtOnce)
+{
+    TForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.setOuterGeometry(QRect(30, 40, 300, 200));
+    EXPECT_EQ(form.frameGeometry(), QRect(30, 40, 300, 200));
+}
+
+TEST(Form, BackgroundIsButtonFace)
+{
+    TForm form;
+    form.setOuterGeometry(QRect(0, 0, 120, 80));
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(clBtnFace(), QGuiApplication::palette().color(QPalette::Button));
+    EXPECT_EQ(form.grab().toImage().pixelColor(60, 40), clBtnFace());
+}
+
+TEST(Form, ResizingMovesNoChild)
+{
+    TForm form;
+    auto *child = new QPushButton(&form); // owned by form
+    child->setGeometry(568, 24, 81, 33);
+    form.setOuterGeometry(QRect(0, 0, 696, 480));
+    form.show();
+    form.resize(300, 200);
+    form.resize(1000, 800);
+    EXPECT_EQ(form.layout(), nullptr);
+    EXPECT_EQ(child->geometry(), QRect(568, 24, 81, 33));
+    EXPECT_EQ(form.size(), QSize(1000, 800));
+}
+
+TEST(Form, FontNameAndNegativeHeightGiveTheFontInPixels)
+{
+    TForm form;
+    ASSERT_TRUE(form.setProperty("FontName", "MS Sans Serif"));
+    ASSERT_TRUE(form.setProperty("FontHeight", -11));
+    auto *child = new QPushButton(&form); // owned by form
+    EXPECT_EQ(form.font().family(), "MS Sans Serif");
+    EXPECT_EQ(form.font().pixelSize(), 11);
+    EXPECT_EQ(child->font().pixelSize(), 11);
+    EXPECT_EQ(form.property("FontHeight").toInt(), -11);
+}
+
+} // namespace

@@ -1,0 +1,430 @@
+#include "CaseName.h"
+#include "QtPrinting.h"
+#include "SpinEditFixture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLocale>
+#include <QTest>
+#include <limits>
+#include <string>
+#include <toolkit/SpinArrowButton.h>
+
+namespace {
+
+constexpr int int32Min = std::numeric_limits<int>::min();
+constexpr int int32Max = std::numeric_limits<int>::max();
+
+// One key as the user presses it; text is what the keyboard layout produces, when it is
+// not plain ASCII that QTest derives from the key.
+struct Keystroke
+{
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    QString text = QString();
+};
+
+void press(QWidget *target, const Keystroke &k)
+{
+    if (k.text.isNull())
+        QTest::keyClick(target, k.key, k.modifiers);
+    else
+        QTest::sendKeyEvent(QTest::Click, target, k.key, k.text, k.modifiers);
+}
+
+// --- Typing and editing -------------------------------------------------------------
+
+struct EditCase
+{
+    const char *name;
+    QString start;
+    int cursor; // -1: at the end
+    QString clipboard;
+    std::vector<Keystroke> keys;
+    QString expectedText;
+    std::vector<int> valuesAtChanges;
+    int expectedBeeps;
+};
+
+void PrintTo(const EditCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class SpinEditEditing : public SpinEditFixture, public ::testing::WithParamInterface<EditCase>
+{
+protected:
+    SpinEditEditing() : m_locale(QLocale()) { QLocale::setDefault(QLocale::c()); }
+    ~SpinEditEditing() override { QLocale::setDefault(m_locale); }
+
+    QLocale m_locale;
+};
+
+TEST_P(SpinEditEditing, RaisesOnChangeOncePerEditAndBeepsOnRefusedKeys)
+{
+    const EditCase &c = GetParam();
+    spin().setText(c.start);
+    edit().setCursorPosition(c.cursor < 0 ? int(c.start.size()) : c.cursor);
+    QGuiApplication::clipboard()->setText(c.clipboard);
+
+    for (const Keystroke &k : c.keys)
+        press(&edit(), k);
+
+    EXPECT_EQ(spin().text(), c.expectedText);
+    EXPECT_EQ(values, c.valuesAtChanges);
+    EXPECT_EQ(beeps, c.expectedBeeps);
+    for (QObject *sender : senders)
+        EXPECT_EQ(sender, &spin());
+}
+
+const Keystroke ctrlA{Qt::Key_A, Qt::ControlModifier};
+const Keystroke home{Qt::Key_Home};
+const Keystroke shiftEnd{Qt::Key_End, Qt::ShiftModifier};
+
+const EditCase editCases[] = {
+    // Accepted typing.
+    {"DigitIntoEmpty", "", -1, "", {{Qt::Key_5}}, "5", {5}, 0},
+    {"DigitsAppend", "1", -1, "", {{Qt::Key_2}, {Qt::Key_3}}, "123", {12, 123}, 0},
+    {"MinusInFront", "5", 0, "", {{Qt::Key_Minus}}, "-5", {-5}, 0},
+    {"MinusAfter", "5", -1, "", {{Qt::Key_Minus}}, "5-", {0}, 0},
+    {"MinusIntoEmpty", "", -1, "", {{Qt::Key_Minus}}, "-", {0}, 0},
+    {"PlusInFront", "5", 0, "", {{Qt::Key_Plus}}, "+5", {5}, 0},
+    {"KeypadDigit", "", -1, "", {{Qt::Key_7, Qt::KeypadModifier}}, "7", {7}, 0},
+    {"DecimalSeparator", "1", -1, "", {{Qt::Key_Period}}, "1.", {0}, 0},
+    {"TypingReplacesSelection", "123", -1, "", {ctrlA, {Qt::Key_9}}, "9", {9}, 0},
+    // Refused typing: beep, nothing changes.
+    {"Letter", "1", -1, "", {{Qt::Key_A}}, "1", {}, 1},
+    {"HexPrefixCannotBeTyped", "", -1, "", {{Qt::Key_Dollar}, {Qt::Key_X}}, "", {}, 2},
+    {"Space", "1", -1, "", {{Qt::Key_Space}}, "1", {}, 1},
+    {"OtherSeparator", "1", -1, "", {{Qt::Key_Comma}}, "1", {}, 1},
+    {"Return", "1", -1, "", {{Qt::Key_Return}}, "1", {}, 1},
+    {"KeypadEnter", "1", -1, "", {{Qt::Key_Enter, Qt::KeypadModifier}}, "1", {}, 1},
+    {"ShiftReturn", "1", -1, "", {{Qt::Key_Return, Qt::ShiftModifier}}, "1", {}, 1},
+    {"ArabicIndicDigit", "1", -1, "", {{Qt::Key_unknown, {}, QString(QChar(0x0665))}}, "1", {}, 1},
+    {"NonAsciiLetter", "1", -1, "", {{Qt::Key_unknown, {}, "é"}}, "1", {}, 1},
+    {"RefusedKeyAmongAccepted",
+     "",
+     -1,
+     "",
+     {{Qt::Key_1}, {Qt::Key_Q}, {Qt::Key_2}},
+     "12",
+     {1, 12},
+     1},
+    {"AltLetterIsNotTyping", "1", -1, "", {{Qt::Key_W, Qt::AltModifier}}, "1", {}, 1},
+    {"AltDigitIsNotTyping", "1", -1, "", {{Qt::Key_5, Qt::AltModifier}}, "1", {}, 1},
+    {"CtrlWithoutCommandTypesNothing", "1", -1, "", {{Qt::Key_Q, Qt::ControlModifier}}, "1", {}, 0},
+    // Keys that edit or move without typing.
+    {"Backspace", "12", -1, "", {{Qt::Key_Backspace}}, "1", {1}, 0},
+    {"BackspaceAtStartChangesNothing", "12", 0, "", {{Qt::Key_Backspace}}, "12", {}, 0},
+    {"Delete", "12", 0, "", {{Qt::Key_Delete}}, "2", {2}, 0},
+    {"DeleteAtEndChangesNothing", "12", -1, "", {{Qt::Key_Delete}}, "12", {}, 0},
+    {"CursorKeysAndEscape",
+     "12",
+     -1,
+     "",
+     {{Qt::Key_Left}, {Qt::Key_Home}, {Qt::Key_Escape}},
+     "12",
+     {},
+     0},
+    // Clipboard and history.
+    {"Cut", "123", -1, "", {ctrlA, {Qt::Key_X, Qt::ControlModifier}}, "", {0}, 0},
+    {"PasteIsNotFiltered", "", -1, "abc", {{Qt::Key_V, Qt::ControlModifier}}, "abc", {0}, 0},
+    {"PasteHex", "", -1, "$FF", {{Qt::Key_V, Qt::ControlModifier}}, "$FF", {255}, 0},
+    {"PasteOverSelection",
+     "12",
+     -1,
+     " -8",
+     {ctrlA, {Qt::Key_V, Qt::ControlModifier}},
+     " -8",
+     {-8},
+     0},
+    {"PasteNul",
+     "",
+     -1,
+     QString("4") + QChar(u'\0') + "2",
+     {{Qt::Key_V, Qt::ControlModifier}},
+     QString("4") + QChar(u'\0') + "2",
+     {0},
+     0},
+    {"PasteEmptyChangesNothing", "12", -1, "", {{Qt::Key_V, Qt::ControlModifier}}, "12", {}, 0},
+    {"Undo", "1", -1, "", {{Qt::Key_2}, {Qt::Key_Z, Qt::ControlModifier}}, "1", {12, 1}, 0},
+    {"Redo",
+     "1",
+     -1,
+     "",
+     {{Qt::Key_2},
+      {Qt::Key_Z, Qt::ControlModifier},
+      {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier}},
+     "12",
+     {12, 1, 12},
+     0},
+    {"SelectAllChangesNothing", "12", 0, "", {ctrlA, home, shiftEnd}, "12", {}, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, SpinEditEditing, ::testing::ValuesIn(editCases), CaseName());
+
+TEST_F(SpinEditFixture, TheLocaleDecidesTheDecimalSeparator)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    spin().setText("1");
+    edit().end(false);
+    QTest::keyClick(&edit(), Qt::Key_Period);
+    QTest::keyClick(&edit(), Qt::Key_Comma);
+    QLocale::setDefault(saved);
+
+    EXPECT_EQ(spin().text(), "1,");
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(changes(), 1);
+}
+
+TEST_F(SpinEditFixture, APastedMegabyteIsTakenWithoutHangingAndReadsAsMinValue)
+{
+    spin().setText("");
+    QGuiApplication::clipboard()->setText(QString(1 << 20, u'7'));
+    QTest::keyClick(&edit(), Qt::Key_V, Qt::ControlModifier);
+
+    EXPECT_EQ(changes(), 1);
+    const QString pasted = spin().text();
+    EXPECT_FALSE(pasted.isEmpty());
+    EXPECT_EQ(pasted.count(u'7'), pasted.size()) << "the paste was altered";
+    EXPECT_EQ(spin().Value(), 0);
+    QTest::keyClick(&edit(), Qt::Key_Up); // still usable: a step replaces it
+    EXPECT_EQ(spin().text(), "1");
+}
+
+// --- Loading, setting Value and leaving -----------------------------------------------
+
+TEST_F(SpinEditFixture, StartsShowingZeroWithNoBoundsAndStepOne)
+{
+    EXPECT_EQ(spin().text(), "0");
+    EXPECT_EQ(spin().MinValue(), 0);
+    EXPECT_EQ(spin().MaxValue(), 0);
+    EXPECT_EQ(spin().Increment(), 1);
+    EXPECT_EQ(spin().sizeHint(), QSize(81, 22));
+}
+
+TEST_F(SpinEditFixture, PropertiesSetAsADescriptionWouldRaiseNoOnChange)
+{
+    ASSERT_TRUE(spin().setProperty("MinValue", 0));
+    ASSERT_TRUE(spin().setProperty("MaxValue", 0));
+    ASSERT_TRUE(spin().setProperty("Value", 0));
+    EXPECT_EQ(spin().text(), "0");
+    ASSERT_TRUE(spin().setProperty("Value", -12));
+    EXPECT_EQ(spin().text(), "-12");
+    EXPECT_EQ(spin().property("Value").toInt(), -12);
+    ASSERT_TRUE(spin().setProperty("Increment", 5));
+    EXPECT_EQ(spin().Increment(), 5);
+    EXPECT_EQ(changes(), 0);
+}
+
+TEST_F(SpinEditFixture, ValueIsReadFromTheTextAtEachCallWithoutChangingIt)
+{
+    spin().setMinValue(-3);
+    spin().setMaxValue(-3);
+    spin().setText(" 12");
+    EXPECT_EQ(spin().Value(), 12);
+    spin().setText("12x");
+    EXPECT_EQ(spin().Value(), -3);
+    EXPECT_EQ(spin().text(), "12x");
+    EXPECT_EQ(changes(), 0);
+}
+
+TEST_F(SpinEditFixture, SettingTheValueItAlreadyShowsLeavesTheTextAlone)
+{
+    spin().setText("+07");
+    spin().setValue(7);
+    EXPECT_EQ(spin().text(), "+07");
+    EXPECT_EQ(changes(), 0);
+}
+
+TEST_F(SpinEditFixture, SettingValueWithBoundsClampsIntoThem)
+{
+    spin().setMinValue(-5);
+    spin().setMaxValue(5);
+    spin().setValue(100);
+    EXPECT_EQ(spin().text(), "5");
+    spin().setValue(int32Min);
+    EXPECT_EQ(spin().text(), "-5");
+    EXPECT_EQ(changes(), 0);
+}
+
+struct LeaveCase
+{
+    const char *name;
+    int minValue;
+    int maxValue;
+    QString text;
+    QString textAfterLeaving;
+};
+
+void PrintTo(const LeaveCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class SpinEditLeaving : public SpinEditFixture, public ::testing::WithParamInterface<LeaveCase>
+{
+};
+
+TEST_P(SpinEditLeaving, RewritesOnlyAReadableValueOutsideDifferingBounds)
+{
+    const LeaveCase &c = GetParam();
+    auto *other = new QLineEdit(&m_window); // owned by m_window
+    other->move(10, 50);
+    other->show();
+    m_window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
+    spin().setMinValue(c.minValue);
+    spin().setMaxValue(c.maxValue);
+    spin().setText(c.text);
+    spin().setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(edit().hasFocus());
+
+    other->setFocus(Qt::TabFocusReason);
+
+    ASSERT_FALSE(edit().hasFocus());
+    EXPECT_EQ(spin().text(), c.textAfterLeaving);
+    EXPECT_EQ(changes(), 0);
+}
+
+const LeaveCase leaveCases[] = {
+    {"NoBoundsKeepsLoneMinus", 0, 0, "-", "-"},
+    {"NoBoundsKeepsOutOfRange", 0, 0, "99999999999", "99999999999"},
+    {"NoBoundsKeepsLargeValue", 0, 0, "123456", "123456"},
+    {"NoBoundsKeepsNonPlainForm", 0, 0, "  $1F", "  $1F"},
+    {"BoundsClampAbove", 0, 10, "25", "10"},
+    {"BoundsClampBelow", 0, 10, "-3", "0"},
+    {"BoundsKeepValueInside", 0, 10, "007", "007"},
+    {"BoundsKeepUnreadableText", 0, 10, "-", "-"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Focus, SpinEditLeaving, ::testing::ValuesIn(leaveCases), CaseName());
+
+// --- Stepping ----------------------------------------------------------------------
+
+enum class StepBy
+{
+    UpKey,
+    DownKey,
+    UpKeyRepeat,
+    UpArrowClick,
+    DownArrowClick
+};
+
+struct StepCase
+{
+    const char *name;
+    int minValue;
+    int maxValue;
+    int increment;
+    QString start;
+    StepBy by;
+    QString expectedText;
+    int expectedChanges;
+};
+
+void PrintTo(const StepCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class SpinEditStepping : public SpinEditFixture, public ::testing::WithParamInterface<StepCase>
+{
+protected:
+    void step(StepBy by)
+    {
+        switch (by) {
+        case StepBy::UpKey:
+            QTest::keyClick(&edit(), Qt::Key_Up);
+            break;
+        case StepBy::DownKey:
+            QTest::keyClick(&edit(), Qt::Key_Down);
+            break;
+        case StepBy::UpKeyRepeat: {
+            // A held key: one press, then the keyboard's repeats, then one release.
+            QTest::sendKeyEvent(QTest::Press, &edit(), Qt::Key_Up, QString(), Qt::NoModifier);
+            for (int i = 0; i < 2; ++i) {
+                QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, QString(), true);
+                QApplication::sendEvent(&edit(), &repeat);
+            }
+            QTest::sendKeyEvent(QTest::Release, &edit(), Qt::Key_Up, QString(), Qt::NoModifier);
+            break;
+        }
+        case StepBy::UpArrowClick:
+            QTest::mouseClick(spin().upButton(), Qt::LeftButton);
+            break;
+        case StepBy::DownArrowClick:
+            QTest::mouseClick(spin().downButton(), Qt::LeftButton);
+            break;
+        }
+    }
+};
+
+TEST_P(SpinEditStepping, WritesTheNextValueInPlainDecimal)
+{
+    const StepCase &c = GetParam();
+    spin().setMinValue(c.minValue);
+    spin().setMaxValue(c.maxValue);
+    spin().setIncrement(c.increment);
+    spin().setText(c.start);
+
+    step(c.by);
+
+    EXPECT_EQ(spin().text(), c.expectedText);
+    EXPECT_EQ(changes(), c.expectedChanges);
+    EXPECT_EQ(beeps, 0);
+}
+
+const StepCase stepCases[] = {
+    {"UpKey", 0, 0, 1, "0", StepBy::UpKey, "1", 1},
+    {"DownKey", 0, 0, 1, "0", StepBy::DownKey, "-1", 1},
+    {"UpArrow", 0, 0, 1, "41", StepBy::UpArrowClick, "42", 1},
+    {"DownArrow", 0, 0, 1, "41", StepBy::DownArrowClick, "40", 1},
+    {"KeyboardRepeatStepsEachTime", 0, 0, 1, "0", StepBy::UpKeyRepeat, "3", 3},
+    {"FromHexToPlainDecimal", 0, 0, 1, "$10", StepBy::UpKey, "17", 1},
+    {"FromLeadingSpaces", 0, 0, 1, "  -7", StepBy::DownKey, "-8", 1},
+    {"UpFromUnreadable", 0, 0, 1, "-", StepBy::UpKey, "1", 1},
+    {"DownFromUnreadable", 0, 0, 1, "abc", StepBy::DownArrowClick, "-1", 1},
+    {"UpFromEmpty", 0, 0, 1, "", StepBy::UpArrowClick, "1", 1},
+    {"WrapsAtTheTop", 0, 0, 1, "2147483647", StepBy::UpKey, "-2147483648", 1},
+    {"WrapsAtTheBottom", 0, 0, 1, "-2147483648", StepBy::DownArrowClick, "2147483647", 1},
+    {"HexPatternWraps", 0, 0, 1, "$7FFFFFFF", StepBy::UpArrowClick, "-2147483648", 1},
+    {"LargerIncrementWraps", 0, 0, 10, "2147483640", StepBy::UpKey, "-2147483646", 1},
+    {"IncrementDown", 0, 0, 5, "3", StepBy::DownKey, "-2", 1},
+    {"BoundsStopAtMax", 0, 10, 1, "10", StepBy::UpKey, "10", 0},
+    {"BoundsStopAtMaxWithoutWrapping", int32Min, int32Max - 1, 5, "2147483644", StepBy::UpKey,
+     "2147483646", 1},
+    {"BoundsStopAtMin", -5, 5, 1, "-5", StepBy::DownArrowClick, "-5", 0},
+    {"BoundsPullOutsideValueIn", 0, 10, 1, "50", StepBy::DownKey, "10", 1},
+    {"BoundsUnreadableStartsFromMin", 3, 10, 1, "x", StepBy::UpKey, "4", 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Steps, SpinEditStepping, ::testing::ValuesIn(stepCases), CaseName());
+
+TEST_F(SpinEditFixture, TypingAfterAStepContinuesFromItsText)
+{
+    spin().setText("5");
+    QTest::keyClick(&edit(), Qt::Key_Up);
+    QTest::keyClick(&edit(), Qt::Key_0);
+    EXPECT_EQ(spin().text(), "60");
+    EXPECT_EQ(values, (std::vector<int>{6, 60}));
+}
+
+TEST_F(SpinEditFixture, LooksLikeASpinEditWithUpAboveDownAtTheRightEdge)
+{
+    spin().resize(81, 22);
+    const QRect up = spin().upButton()->geometry();
+    const QRect down = spin().downButton()->geometry();
+    EXPECT_EQ(spin().lineEdit()->geometry(), QRect(0, 0, 81, 22));
+    EXPECT_LT(up.bottom(), down.top());
+    EXPECT_EQ(up.left(), down.left());
+    EXPECT_GE(up.left(), 81 / 2);
+    EXPECT_LE(up.right(), 80);
+    EXPECT_LE(down.bottom(), 21);
+    EXPECT_EQ(spin().upButton()->direction(), SpinArrowButton::Direction::Up);
+    EXPECT_EQ(spin().downButton()->direction(), SpinArrowButton::Direction::Down);
+    EXPECT_EQ(spin().upButton()->focusPolicy(), Qt::NoFocus);
+}
+
+} // namespace
