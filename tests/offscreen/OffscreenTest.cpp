@@ -1,0 +1,176 @@
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <offscreen/GlObject.h>
+#include <offscreen/Offscreen.h>
+#include <ostream>
+#include <string>
+
+namespace offscreen {
+void PrintTo(Failure f, std::ostream *os)
+{
+    constexpr const char *names[] = {"None", "Display", "Version", "Config", "Context", "Surface"};
+    *os << names[static_cast<int>(f)];
+}
+} // namespace offscreen
+
+namespace {
+
+using offscreen::BackSurface;
+using offscreen::Context;
+using offscreen::Failure;
+
+class OffscreenTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Failure failure = Failure::Surface;
+        m_context = Context::create(&failure);
+        ASSERT_TRUE(m_context);
+        EXPECT_EQ(failure, Failure::None);
+    }
+    std::unique_ptr<Context> m_context;
+};
+
+TEST_F(OffscreenTest, ContextIsOpenGL33CoreAndCurrent)
+{
+    GLint major = 0, minor = 0, profile = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
+    EXPECT_GE(major * 10 + minor, 33);
+    EXPECT_NE(profile & GL_CONTEXT_CORE_PROFILE_BIT, 0);
+    EXPECT_FALSE(m_context->renderer().empty());
+    EXPECT_EQ(m_context->renderer(), reinterpret_cast<const char *>(glGetString(GL_RENDERER)));
+    EXPECT_TRUE(m_context->makeCurrent());
+    EXPECT_FALSE(m_context->wasReset());
+}
+
+TEST_F(OffscreenTest, RobustWhereTheDriverTookTheResetStrategy)
+{
+    GLint strategy = 0;
+    glGetIntegerv(GL_RESET_NOTIFICATION_STRATEGY, &strategy);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    EXPECT_EQ(m_context->robust(), strategy == GL_LOSE_CONTEXT_ON_RESET);
+}
+
+TEST_F(OffscreenTest, SecondContextLeavesTheFirstWorking)
+{
+    {
+        auto second = Context::create(nullptr);
+        ASSERT_TRUE(second);
+    }
+    ASSERT_TRUE(m_context->makeCurrent());
+    auto surface = BackSurface::create(*m_context, 8, 8, true, nullptr);
+    ASSERT_TRUE(surface);
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+}
+
+TEST_F(OffscreenTest, SurfaceIsACompleteFramebufferOfItsSize)
+{
+    Failure failure = Failure::Display;
+    auto surface = BackSurface::create(*m_context, 529, 377, true, &failure);
+    ASSERT_TRUE(surface);
+    EXPECT_EQ(failure, Failure::None);
+    const D3DRMSURFACE d = surface->description();
+    EXPECT_NE(d.framebuffer, 0u);
+    EXPECT_EQ(d.width, 529);
+    EXPECT_EQ(d.height, 377);
+    EXPECT_EQ(d.pixels, surface->pixels());
+    EXPECT_TRUE(d.depthBits == 16 || d.depthBits == 24 || d.depthBits == 32) << d.depthBits;
+    EXPECT_EQ(d.depthBits, surface->depthBits());
+
+    glBindFramebuffer(GL_FRAMEBUFFER, d.framebuffer);
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    GLint red = 0, alpha = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                          GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, &red);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                          GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alpha);
+    EXPECT_EQ(red, 8);
+    EXPECT_EQ(alpha, 8);
+}
+
+TEST_F(OffscreenTest, SurfaceWithoutDepthHasNone)
+{
+    auto surface = BackSurface::create(*m_context, 16, 16, false, nullptr);
+    ASSERT_TRUE(surface);
+    EXPECT_EQ(surface->depthBits(), 0);
+    EXPECT_EQ(surface->description().depthBits, 0);
+}
+
+TEST_F(OffscreenTest, ClearBlackensTheBuffersAndTheMemory)
+{
+    auto surface = BackSurface::create(*m_context, 32, 16, true, nullptr);
+    ASSERT_TRUE(surface);
+    const D3DRMSURFACE d = surface->description();
+    EXPECT_TRUE(std::all_of(d.pixels, d.pixels + 32 * 16, [](auto p) { return p == 0xff000000u; }));
+
+    std::fill(d.pixels, d.pixels + 32 * 16, 0xffffffffu);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.framebuffer);
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    surface->clear();
+    EXPECT_TRUE(std::all_of(d.pixels, d.pixels + 32 * 16, [](auto p) { return p == 0xff000000u; }));
+    GLubyte rgba[4] = {9, 9, 9, 9};
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.framebuffer);
+    glReadPixels(5, 5, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    EXPECT_EQ(rgba[0] + rgba[1] + rgba[2], 0);
+    EXPECT_EQ(rgba[3], 255);
+}
+
+struct BadSize
+{
+    const char *name;
+    int width, height;
+    friend void PrintTo(const BadSize &b, std::ostream *os) { *os << b.name; }
+};
+
+class BadSurfaceSizeTest : public OffscreenTest, public ::testing::WithParamInterface<BadSize>
+{
+};
+
+TEST_P(BadSurfaceSizeTest, IsASurfaceFailure)
+{
+    Failure failure = Failure::None;
+    EXPECT_FALSE(
+        BackSurface::create(*m_context, GetParam().width, GetParam().height, true, &failure));
+    EXPECT_EQ(failure, Failure::Surface);
+    // The context goes on working.
+    EXPECT_TRUE(BackSurface::create(*m_context, 4, 4, true, nullptr));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadSurfaceSizeTest,
+                         ::testing::Values(BadSize{"ZeroWidth", 0, 10},
+                                           BadSize{"ZeroHeight", 10, 0},
+                                           BadSize{"Negative", -529, 377},
+                                           BadSize{"Huge", 1 << 30, 1 << 30}),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+TEST_F(OffscreenTest, GlObjectsAreDeletedWhenTheyGoAndMoveOwnership)
+{
+    GLuint name = 0;
+    {
+        offscreen::GlBuffer buffer = offscreen::GlBuffer::create();
+        glBindBuffer(GL_ARRAY_BUFFER, buffer.id());
+        name = buffer.id();
+        ASSERT_NE(name, 0u);
+        EXPECT_EQ(glIsBuffer(name), GL_TRUE);
+        offscreen::GlBuffer moved = std::move(buffer);
+        EXPECT_EQ(buffer.id(), 0u);
+        EXPECT_EQ(moved.id(), name);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+    EXPECT_EQ(glIsBuffer(name), GL_FALSE);
+
+    offscreen::GlBuffer kept = offscreen::GlBuffer::create();
+    glBindBuffer(GL_ARRAY_BUFFER, kept.id());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    const GLuint keptName = kept.release();
+    EXPECT_FALSE(kept);
+    EXPECT_EQ(glIsBuffer(keptName), GL_TRUE);
+    glDeleteBuffers(1, &keptName);
+}
+
+} // namespace

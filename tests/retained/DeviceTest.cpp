@@ -1,0 +1,165 @@
+#include "Device.h"
+
+#include "DrawFixture.h"
+#include "Root.h"
+
+#include <EGL/egl.h>
+#include <string>
+
+namespace {
+
+TEST_F(DrawFixture, DeviceAndViewportStartWithTheDisplayComponentsSettings)
+{
+    EXPECT_EQ(m_device->GetQuality(), D3DRMRENDER_GOURAUD);
+    EXPECT_EQ(m_device->GetTextureQuality(), D3DRMTEXTURE_NEAREST);
+    EXPECT_TRUE(m_device->GetDither());
+    EXPECT_EQ(m_device->GetRenderMode(), 0u);
+    EXPECT_EQ(m_device->GetWidth(), kWidth);
+    EXPECT_EQ(m_device->GetHeight(), kHeight);
+    const std::string driver = m_device->GetDriverName();
+    EXPECT_EQ(driver, m_context->renderer());
+    EXPECT_EQ(m_device->IsHardware(), !retained::isSoftwareRenderer(driver));
+
+    EXPECT_EQ(m_viewport->GetBack(), 5000.0f);
+    EXPECT_EQ(m_viewport->GetFront(), 1.0f);
+    EXPECT_EQ(m_viewport->GetField(), 0.5f);
+    EXPECT_EQ(m_viewport->GetProjection(), D3DRMPROJECT_PERSPECTIVE);
+    RefPtr<IDirect3DRMFrame> camera;
+    ASSERT_EQ(m_viewport->GetCamera(camera.put()), D3DRM_OK);
+    EXPECT_EQ(camera.get(), m_camera.get());
+}
+
+GLint boundSamplerFilter()
+{
+    GLint sampler = 0;
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_SAMPLER_BINDING, &sampler);
+    GLint filter = 0;
+    glGetSamplerParameteriv(static_cast<GLuint>(sampler), GL_TEXTURE_MIN_FILTER, &filter);
+    return filter;
+}
+
+TEST_F(DrawFixture, TextureQualityAndRenderModeReachTheDrawingState)
+{
+    render();
+    EXPECT_EQ(boundSamplerFilter(), GL_NEAREST);
+    EXPECT_EQ(glIsEnabled(GL_BLEND), GL_FALSE);
+    EXPECT_EQ(glIsEnabled(GL_DITHER), GL_TRUE);
+
+    EXPECT_EQ(m_device->SetTextureQuality(D3DRMTEXTURE_LINEAR), D3DRM_OK);
+    EXPECT_EQ(m_device->SetRenderMode(D3DRMRENDERMODE_BLENDEDTRANSPARENCY), D3DRM_OK);
+    EXPECT_EQ(m_device->GetTextureQuality(), D3DRMTEXTURE_LINEAR);
+    EXPECT_EQ(m_device->GetRenderMode(), D3DRMRENDERMODE_BLENDEDTRANSPARENCY);
+    render();
+    EXPECT_EQ(boundSamplerFilter(), GL_LINEAR);
+    EXPECT_EQ(glIsEnabled(GL_BLEND), GL_TRUE);
+
+    EXPECT_EQ(m_device->SetTextureQuality(7), D3DRMERR_BADVALUE);
+    EXPECT_EQ(m_device->GetTextureQuality(), D3DRMTEXTURE_LINEAR);
+}
+
+TEST_F(DrawFixture, OpaqueFacesLookTheSameWithBlending)
+{
+    addAmbient(0.2f);
+    addDirectional(0.6f, {0, 0, 1});
+    addFace(m_scene.get(), {{-1, -1, 10}, {-1, 1, 10}, {1, 1, 10}, {1, -1, 10}}, {255, 128, 0});
+    render();
+    const Rgb plain = at(264, 188);
+    m_device->SetRenderMode(D3DRMRENDERMODE_BLENDEDTRANSPARENCY);
+    render();
+    EXPECT_EQ(at(264, 188), plain);
+}
+
+TEST_F(DrawFixture, BadSurfacesAndRectanglesAreRefused)
+{
+    RefPtr<IDirect3DRMDevice2> device;
+    EXPECT_EQ(m_root->CreateDeviceFromSurface(nullptr, device.put()), D3DRMERR_BADVALUE);
+    D3DRMSURFACE surface = m_surface->description();
+    surface.width = 0;
+    EXPECT_EQ(m_root->CreateDeviceFromSurface(&surface, device.put()), D3DRMERR_BADVALUE);
+    surface = m_surface->description();
+    surface.pixels = nullptr;
+    EXPECT_EQ(m_root->CreateDeviceFromSurface(&surface, device.put()), D3DRMERR_BADVALUE);
+    surface = m_surface->description();
+    surface.framebuffer = 4242;
+    EXPECT_EQ(m_root->CreateDeviceFromSurface(&surface, device.put()), D3DRMERR_BADVALUE);
+    EXPECT_FALSE(device);
+
+    RefPtr<IDirect3DRMViewport> viewport;
+    EXPECT_EQ(m_root->CreateViewport(m_device.get(), m_camera.get(), 0, 0, kWidth + 1, kHeight,
+                                     viewport.put()),
+              D3DRMERR_BADVALUE);
+    EXPECT_EQ(m_root->CreateViewport(m_device.get(), m_camera.get(), 0xffffffffu, 0, 2, 2,
+                                     viewport.put()),
+              D3DRMERR_BADVALUE);
+    EXPECT_EQ(
+        m_root->CreateViewport(m_device.get(), m_camera.get(), 0, 0, 0, kHeight, viewport.put()),
+        D3DRMERR_BADVALUE);
+    EXPECT_EQ(m_root->CreateViewport(m_device.get(), nullptr, 0, 0, 1, 1, viewport.put()),
+              D3DRMERR_BADOBJECT);
+
+    for (float back : {0.0f, -5.0f, 1.0f, NAN, INFINITY})
+        EXPECT_EQ(m_viewport->SetBack(back), D3DRMERR_BADVALUE) << back;
+    EXPECT_EQ(m_viewport->GetBack(), 5000.0f);
+    EXPECT_EQ(m_viewport->Render(nullptr), D3DRMERR_BADOBJECT);
+}
+
+TEST_F(DrawFixture, WithoutACurrentContextTheDeviceReportsFailureAndRecovers)
+{
+    EGLDisplay display = eglGetCurrentDisplay();
+    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    RefPtr<IDirect3DRMDevice2> device;
+    const D3DRMSURFACE surface = m_surface->description();
+    EXPECT_EQ(m_root->CreateDeviceFromSurface(&surface, device.put()), D3DRMERR_DEVICEFAILED);
+    EXPECT_EQ(m_viewport->Clear(), D3DRMERR_DEVICEFAILED);
+    EXPECT_EQ(m_viewport->Render(m_scene.get()), D3DRMERR_DEVICEFAILED);
+    EXPECT_EQ(m_device->Update(), D3DRMERR_DEVICEFAILED);
+
+    ASSERT_TRUE(m_context->makeCurrent());
+    addAmbient(1.0f);
+    addFace(m_scene.get(), {{-1, -1, 10}, {-1, 1, 10}, {1, 1, 10}, {1, -1, 10}});
+    render();
+    EXPECT_EQ(at(264, 188), (Rgb{255, 255, 255}));
+}
+
+TEST_F(DrawFixture, RestoredSurfaceGetsTheSceneAgain)
+{
+    addAmbient(1.0f);
+    addFace(m_scene.get(), {{-1, -1, 10}, {-1, 1, 10}, {1, 1, 10}, {1, -1, 10}});
+    render();
+
+    // A new surface as after a loss; the old one goes first.
+    m_surface.reset();
+    offscreen::Failure failure = offscreen::Failure::None;
+    m_surface = offscreen::BackSurface::create(*m_context, kWidth, kHeight, true, &failure);
+    ASSERT_TRUE(m_surface);
+    const D3DRMSURFACE surface = m_surface->description();
+    ASSERT_EQ(m_device->RestoreSurface(&surface), D3DRM_OK);
+    EXPECT_EQ(at(264, 188), (Rgb{0, 0, 0}));
+    render();
+    EXPECT_EQ(at(264, 188), (Rgb{255, 255, 255}));
+    EXPECT_EQ(m_device->RestoreSurface(nullptr), D3DRMERR_BADVALUE);
+}
+
+TEST_F(DrawFixture, MeshesThatGoLeaveTheDevice)
+{
+    auto &renderer = dynamic_cast<retained::Device &>(*m_device).renderer();
+    addAmbient(1.0f);
+    RefPtr<IDirect3DRMFrame> holder = frameAt(m_scene.get(), 0, 0, 0);
+    addFace(holder.get(), {{-1, -1, 10}, {-1, 1, 10}, {1, 1, 10}, {1, -1, 10}});
+    addFace(m_scene.get(), {{2, -1, 10}, {2, 1, 10}, {3, 1, 10}, {3, -1, 10}});
+    render();
+    EXPECT_EQ(renderer.cachedMeshes(), 2u);
+    render();
+    EXPECT_EQ(renderer.cachedMeshes(), 2u);
+
+    // A new scene without the old: the old one's meshes are dropped.
+    holder.reset();
+    m_scene.reset();
+    m_camera.reset();
+    m_root->CreateFrame(nullptr, m_scene.put());
+    render();
+    EXPECT_EQ(renderer.cachedMeshes(), 0u);
+}
+
+} // namespace

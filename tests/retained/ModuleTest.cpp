@@ -1,0 +1,86 @@
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <offscreen/Offscreen.h>
+#include <retained/D3DRM.h>
+#include <retained/RefPtr.h>
+
+namespace {
+
+// Loads the built library by path, as the display component loads it by
+// name, and closes it at the end.
+class ModuleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_module = dlopen(D3DRM_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(m_module, nullptr) << dlerror();
+    }
+    void TearDown() override
+    {
+        if (m_module != nullptr)
+            dlclose(m_module);
+    }
+    void *m_module = nullptr;
+};
+
+TEST_F(ModuleTest, FileNameIsTheOneTheDisplayComponentLoads)
+{
+    const std::string path = D3DRM_MODULE_PATH;
+    EXPECT_EQ(path.substr(path.rfind('/') + 1), kDirect3DRMLibraryName);
+}
+
+TEST_F(ModuleTest, ExportsOnlyTheEntryPoint)
+{
+    EXPECT_NE(dlsym(m_module, kDirect3DRMCreateName), nullptr);
+    // The implementation's own functions stay inside.
+    EXPECT_EQ(dlsym(m_module, "_ZN8retained10createRootEv"), nullptr);
+}
+
+TEST_F(ModuleTest, EntryPointMakesARootThatDraws)
+{
+    auto create = reinterpret_cast<PFN_Direct3DRMCreate>(dlsym(m_module, kDirect3DRMCreateName));
+    ASSERT_NE(create, nullptr);
+    EXPECT_EQ(create(nullptr), D3DRMERR_BADVALUE);
+
+    offscreen::Failure failure = offscreen::Failure::None;
+    auto context = offscreen::Context::create(&failure);
+    ASSERT_TRUE(context);
+    auto surface = offscreen::BackSurface::create(*context, 64, 48, true, &failure);
+    ASSERT_TRUE(surface);
+    {
+        RefPtr<IDirect3DRM> root;
+        ASSERT_EQ(create(root.put()), D3DRM_OK);
+        ASSERT_TRUE(root);
+        const D3DRMSURFACE description = surface->description();
+        RefPtr<IDirect3DRMDevice2> device;
+        ASSERT_EQ(root->CreateDeviceFromSurface(&description, device.put()), D3DRM_OK);
+        RefPtr<IDirect3DRMFrame> scene, camera;
+        root->CreateFrame(nullptr, scene.put());
+        root->CreateFrame(scene.get(), camera.put());
+        RefPtr<IDirect3DRMViewport> viewport;
+        ASSERT_EQ(root->CreateViewport(device.get(), camera.get(), 0, 0, 64, 48, viewport.put()),
+                  D3DRM_OK);
+        RefPtr<IDirect3DRMLight> light;
+        root->CreateLightRGB(D3DRMLIGHT_AMBIENT, 1.0f, 0.5f, 0.0f, light.put());
+        scene->AddLight(light.get());
+        RefPtr<IDirect3DRMMeshBuilder> mesh;
+        root->CreateMeshBuilder(mesh.put());
+        RefPtr<IDirect3DRMFace> face;
+        mesh->CreateFace(face.put());
+        face->AddVertex(-1, -1, 5);
+        face->AddVertex(-1, 1, 5);
+        face->AddVertex(1, 1, 5);
+        face->AddVertex(1, -1, 5);
+        scene->AddVisual(mesh.get());
+
+        EXPECT_EQ(viewport->Clear(), D3DRM_OK);
+        EXPECT_EQ(viewport->Render(scene.get()), D3DRM_OK);
+        EXPECT_EQ(device->Update(), D3DRM_OK);
+    }
+    EXPECT_EQ(surface->pixels()[24 * 64 + 32], 0xffff8000u);
+    EXPECT_EQ(surface->pixels()[0], 0xff000000u);
+}
+
+} // namespace
