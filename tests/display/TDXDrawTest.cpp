@@ -226,6 +226,38 @@ TEST_F(TDXDrawTest, IsBlackAfterInitialisationAndShowsThePictureAfterRenderAndPr
     EXPECT_EQ(centre(*view), fake::kPictureColor);
 }
 
+TEST_F(TDXDrawTest, ASmallerSurfaceIsShownUnscaledCentredOnlyWithCenter)
+{
+    view->setAutoSize(false);
+    view->setSurfaceWidth(101);
+    view->setSurfaceHeight(51);
+    view->setColor(QColor(10, 20, 30));
+    view->Initialize();
+    EXPECT_EQ(log->lines[3], "createBackSurface(101x51, depth)");
+    renderAndPresent();
+    QImage shown = view->grab().toImage();
+    // Centred in 529 x 377: columns 214 to 314, rows 163 to 213.
+    EXPECT_EQ(shown.pixel(214, 163), fake::kPictureColor);
+    EXPECT_EQ(shown.pixel(314, 213), fake::kPictureColor);
+    EXPECT_EQ(shown.pixel(213, 163), QColor(10, 20, 30).rgb());
+    EXPECT_EQ(shown.pixel(314, 214), QColor(10, 20, 30).rgb());
+
+    TDXDraw corner(std::make_unique<fake::DisplayDriver>(log, platform));
+    corner.resize(529, 377);
+    corner.setAutoInitialize(false);
+    corner.setAutoSize(false);
+    corner.setSurfaceWidth(101);
+    corner.setSurfaceHeight(51);
+    corner.setOptions(kStoredOptions & ~TDXDraw::TDXDrawOptions(TDXDraw::doCenter));
+    corner.Initialize();
+    corner.Render();
+    corner.Flip();
+    shown = corner.grab().toImage();
+    EXPECT_EQ(shown.pixel(0, 0), fake::kPictureColor);
+    EXPECT_EQ(shown.pixel(100, 50), fake::kPictureColor);
+    EXPECT_NE(shown.pixel(101, 50), fake::kPictureColor);
+}
+
 TEST_F(TDXDrawTest, PresentPaintsAtOnceAndPaintingShowsThePictureAgainWithoutRendering)
 {
     window->show();

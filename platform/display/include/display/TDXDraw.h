@@ -63,7 +63,9 @@ public:
 
     bool AutoInitialize() const { return m_autoInitialize; }
     void setAutoInitialize(bool value) { m_autoInitialize = value; }
-    // The back surface takes the control's size at initialisation.
+    // The back surface takes the control's size at initialisation, and
+    // SurfaceWidth and SurfaceHeight report it from then on; otherwise the
+    // surface has their size. The surface keeps its size for the whole run.
     bool AutoSize() const { return m_autoSize; }
     void setAutoSize(bool value) { m_autoSize = value; }
     int SurfaceWidth() const { return m_surfaceWidth; }
@@ -110,7 +112,8 @@ public:
     const display::DrawingSurface *Surface() const { return m_backSurface.get(); }
 
     // Makes every object of the view, raises OnInitialize then
-    // OnInitializeSurface, and clears the view to black. Runs once per run:
+    // OnInitializeSurface, and clears the view to black. The real driver
+    // needs the window shown (it presents to its native window). Runs once per run:
     // does nothing unless not yet initialised. Throws display::DisplayError
     // when a step fails (the view is then failed for good); an exception from
     // a handler passes through and leaves the view initialised.
