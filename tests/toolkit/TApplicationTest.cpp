@@ -14,6 +14,7 @@
 #include <string>
 #include <toolkit/SpinArrowButton.h>
 #include <toolkit/TApplication.h>
+#include <toolkit/TForm.h>
 #include <toolkit/TSpinEdit.h>
 
 namespace {
@@ -142,10 +143,15 @@ const ErrorCase errorCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Exceptions, ErrorBox, ::testing::ValuesIn(errorCases), CaseName());
 
-TEST(ApplicationObject, TitleIsTheExecutableNameAndIsTheDisplayName)
+TEST(ApplicationObject, TitleIsTheExecutableNameAndNamesFormsWithoutTouchingCaptions)
 {
     EXPECT_EQ(application().title(), "toolkit_application_test");
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), application().title());
+    EXPECT_EQ(TApplication::currentTitle(), application().title());
+
+    TForm form;
+    form.setWindowTitle("Form1");
+    EXPECT_EQ(form.windowIconText(), "toolkit_application_test");
+    EXPECT_EQ(form.windowTitle(), "Form1");
 }
 
 TEST(ApplicationObject, AnErrorInAnAutoRepeatedStepStopsTheRepeating)

@@ -3,14 +3,21 @@
 #include <QMessageBox>
 #include <exception>
 
-TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
+// Not Qt's applicationDisplayName: on X11 Qt would append that to every window's caption.
+TApplication::TApplication(int &argc, char **argv)
+    : QApplication(argc, argv), m_title(titleFromExecutable(applicationFilePath()))
 {
-    setApplicationDisplayName(titleFromExecutable(applicationFilePath()));
 }
 
 QString TApplication::title() const
 {
-    return applicationDisplayName();
+    return m_title;
+}
+
+QString TApplication::currentTitle()
+{
+    const auto *application = qobject_cast<const TApplication *>(QCoreApplication::instance());
+    return application ? application->title() : QGuiApplication::applicationDisplayName();
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)

@@ -1,6 +1,7 @@
 #include "toolkit/TForm.h"
 
 #include "toolkit/Colors.h"
+#include "toolkit/TApplication.h"
 
 #include <QEvent>
 #include <QFont>
@@ -13,6 +14,8 @@ TForm::TForm(QWidget *parent) : QWidget(parent, Qt::Window), m_outer(geometry())
     background.setColor(QPalette::Window, clBtnFace());
     setPalette(background);
     setAutoFillBackground(true);
+    // What a task bar shows for the window; the caption is the form's own.
+    setWindowIconText(TApplication::currentTitle());
 }
 
 void TForm::setOuterGeometry(const QRect &outer)

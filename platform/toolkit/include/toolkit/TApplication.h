@@ -14,8 +14,12 @@ class TApplication : public QApplication
 public:
     TApplication(int &argc, char **argv);
 
-    // The title shown on error boxes and beside window captions (Qt's applicationDisplayName).
+    // The title shown on error boxes and as the forms' icon text. Window captions stay as
+    // each window sets them.
     QString title() const;
+
+    // The running application's title: its TApplication's, else Qt's display name.
+    static QString currentTitle();
 
     // Delivers the event; an exception escaping its handling is shown by showException and
     // the event counts as not handled.
@@ -35,4 +39,7 @@ public:
 
     // What the box says for an exception that carries no message of its own.
     static QString unknownExceptionMessage();
+
+private:
+    QString m_title;
 };

@@ -6,7 +6,8 @@
 // A top-level window placed by its OUTER geometry: Left and Top are where its frame's
 // top-left corner goes on the screen, Width and Height the size with the window manager's
 // frame included, so the client area is what the frame leaves inside (with no window
-// manager, the whole size). Its background is clBtnFace. It adds no layout: children stay
+// manager, the whole size). Its background is clBtnFace; its icon text (what a task bar
+// shows) is the application's title. It adds no layout: children stay
 // where they are put when the window is resized.
 //
 // FontName and FontHeight set the font its children inherit: a negative height is the
