@@ -12,8 +12,12 @@ function(boxviewer_test name)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
   boxviewer_warnings(${name})
+  set(properties TIMEOUT 300)
+  if(T_LABELS)
+    list(APPEND properties LABELS "${T_LABELS}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${T_LABELS}" TIMEOUT 300)
+    PROPERTIES ${properties})
 endfunction()

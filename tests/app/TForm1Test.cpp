@@ -95,10 +95,12 @@ TEST_P(WindowControls, StandsAtItsStoredPlaceWithItsCaption)
     ASSERT_NE(control, nullptr);
     EXPECT_STREQ(control->metaObject()->className(), c.className);
     EXPECT_EQ(control->geometry(), c.geometry);
-    if (auto *label = qobject_cast<QLabel *>(control))
+    if (auto *label = qobject_cast<QLabel *>(control)) {
         EXPECT_EQ(label->text(), c.text);
-    if (auto *button = qobject_cast<TButton *>(control))
+    }
+    if (auto *button = qobject_cast<TButton *>(control)) {
         EXPECT_EQ(button->text(), c.text);
+    }
     if (auto *spin = qobject_cast<TSpinEdit *>(control)) {
         EXPECT_EQ(spin->text(), c.text);
         EXPECT_EQ(spin->MinValue(), 0);
