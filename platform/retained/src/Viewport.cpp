@@ -36,8 +36,15 @@ HRESULT Viewport::Clear()
     }
     glBindFramebuffer(GL_FRAMEBUFFER, surface.framebuffer);
     // The picture is stored upside down, so a rectangle's top is GL's y.
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(m_x, m_y, m_width, m_height);
+    // A scissored clear is slow on some drivers: only when it is needed.
+    const bool whole =
+        m_x == 0 && m_y == 0 && m_width == surface.width && m_height == surface.height;
+    if (whole) {
+        glDisable(GL_SCISSOR_TEST);
+    } else {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(m_x, m_y, m_width, m_height);
+    }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
