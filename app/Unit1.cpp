@@ -2,11 +2,11 @@
 
 #include "ui_Unit1.h"
 
-#include <QLabel>
 #include <display/TDXDraw.h>
 #include <retained/RefPtr.h>
 #include <scene/UObjects.h>
 #include <toolkit/TButton.h>
+#include <toolkit/TLabel.h>
 #include <toolkit/TSpinEdit.h>
 
 TForm1::TForm1(QWidget *parent) : TForm(parent), m_ui(std::make_unique<Ui::TForm1>())

@@ -7,9 +7,9 @@
 #include <memory>
 #include <toolkit/TForm.h>
 
-class QLabel;
 class TButton;
 class TDXDraw;
+class TLabel;
 class TSpinEdit;
 
 namespace Ui {
@@ -35,8 +35,8 @@ public:
     TSpinEdit *sx = nullptr;
     TSpinEdit *sy = nullptr;
     TSpinEdit *sz = nullptr;
-    QLabel *Label1 = nullptr;
-    QLabel *Label2 = nullptr;
+    TLabel *Label1 = nullptr;
+    TLabel *Label2 = nullptr;
 
 public slots:
     // Fills the view's empty scene: the box, its two lights and the camera's

@@ -34,8 +34,8 @@ void PrintTo(const ControlCase &c, std::ostream *os)
 }
 
 const ControlCase kControls[] = {
-    {"Label1", "QLabel", {568, 184, 115, 13}, "Camera Orientation (*10)"},
-    {"Label2", "QLabel", {568, 64, 101, 13}, "Camera Position (*10)"},
+    {"Label1", "TLabel", {568, 184, 115, 13}, "Camera Orientation (*10)"},
+    {"Label2", "TLabel", {568, 64, 101, 13}, "Camera Position (*10)"},
     {"dxdraw", "TDXDraw", {24, 24, 529, 377}, nullptr},
     {"Button1", "TButton", {568, 24, 81, 33}, "Render + Flip"},
     {"s1", "TSpinEdit", {568, 208, 81, 22}, "0"},
@@ -94,9 +94,15 @@ TEST_P(WindowControls, StandsAtItsStoredPlaceWithItsCaption)
     auto *control = form->findChild<QWidget *>(c.name);
     ASSERT_NE(control, nullptr);
     EXPECT_STREQ(control->metaObject()->className(), c.className);
-    EXPECT_EQ(control->geometry(), c.geometry);
     if (auto *label = qobject_cast<QLabel *>(control)) {
+        // A caption grows from its stored corner when the font drawn is wider.
         EXPECT_EQ(label->text(), c.text);
+        EXPECT_EQ(label->pos(), c.geometry.topLeft());
+        EXPECT_GE(label->width(), c.geometry.width());
+        EXPECT_GE(label->height(), c.geometry.height());
+        EXPECT_GE(label->width(), label->sizeHint().width());
+    } else {
+        EXPECT_EQ(control->geometry(), c.geometry);
     }
     if (auto *button = qobject_cast<TButton *>(control)) {
         EXPECT_EQ(button->text(), c.text);
@@ -141,7 +147,8 @@ TEST_F(Window, ResizingMovesNothing)
     form->resize(300, 200);
     form->resize(1000, 800);
     for (const ControlCase &c : kControls)
-        EXPECT_EQ(form->findChild<QWidget *>(c.name)->geometry(), c.geometry) << c.name;
+        EXPECT_EQ(form->findChild<QWidget *>(c.name)->pos(), c.geometry.topLeft()) << c.name;
+    EXPECT_EQ(form->dxdraw->size(), QSize(529, 377));
 }
 
 TEST_F(Window, FocusStartsOnTheButtonAndTabRunsThroughTheSpinEditsInOrder)
