@@ -1,0 +1,12 @@
+# BOXVIEWER_SANITIZE=ON builds every target of the tree with AddressSanitizer
+# (LeakSanitizer included) and UndefinedBehaviorSanitizer. Undefined behaviour
+# aborts the test that hit it instead of scrolling past as a warning. The
+# suppressions the runs use are in tests/sanitizers/.
+option(BOXVIEWER_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+
+if(BOXVIEWER_SANITIZE)
+  set(BOXVIEWER_SANITIZER_FLAGS
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_compile_options(${BOXVIEWER_SANITIZER_FLAGS})
+  add_link_options(${BOXVIEWER_SANITIZER_FLAGS})
+endif()
