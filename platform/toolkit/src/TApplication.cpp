@@ -1,5 +1,6 @@
 #include "toolkit/TApplication.h"
 
+#include <QFont>
 #include <QMessageBox>
 #include <exception>
 
@@ -7,6 +8,11 @@
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv), m_title(titleFromExecutable(applicationFilePath()))
 {
+    // Windows' dialog font is not on Linux; these share its proportions best,
+    // so captions laid out for it still fit.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                                QStringLiteral("DejaVu Sans")});
 }
 
 QString TApplication::title() const
