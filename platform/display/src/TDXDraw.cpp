@@ -6,6 +6,7 @@
 #include <display/DisplayError.h>
 #include <display/EglDisplayDriver.h>
 #include <display/TDXDraw.h>
+#include <exception>
 
 using display::ContextFailure;
 using display::DisplayError;
@@ -36,6 +37,27 @@ std::string contextMessage(ContextFailure failure)
     throw DisplayError(message);
 }
 
+// The message of the exception being handled; empty when it carries none.
+QString currentExceptionMessage()
+{
+    try {
+        throw;
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return {};
+    }
+}
+
+QString renderTimeText(std::chrono::steady_clock::duration elapsed)
+{
+    const double ms = std::chrono::duration<double, std::milli>(elapsed).count();
+    // One decimal, as a user reads it; a time that would show as 0.0 is not none.
+    if (ms < 0.05)
+        return QStringLiteral("Last render: under 0.1 ms");
+    return QStringLiteral("Last render: %1 ms").arg(ms, 0, 'f', 1);
+}
+
 } // namespace
 
 TDXDraw::TDXDraw(QWidget *parent) : TDXDraw(nullptr, parent) {}
@@ -46,7 +68,9 @@ TDXDraw::TDXDraw(std::unique_ptr<display::DisplayDriver> driver, QWidget *parent
     // Every pixel is painted here, from the back surface or the background colour.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
+    setRenderClock(nullptr);
     watchWindow();
+    updateToolTip();
 }
 
 TDXDraw::~TDXDraw()
@@ -58,6 +82,13 @@ void TDXDraw::setDriver(std::unique_ptr<display::DisplayDriver> driver)
 {
     if (m_state == State::NotInitialized)
         m_driver = std::move(driver);
+}
+
+void TDXDraw::setRenderClock(RenderClock clock)
+{
+    if (!clock)
+        clock = [] { return std::chrono::steady_clock::now(); };
+    m_renderClock = std::move(clock);
 }
 
 void TDXDraw::setColor(const QColor &value)
@@ -113,10 +144,13 @@ void TDXDraw::Initialize()
     } catch (...) {
         releaseAll();
         m_state = State::Failed;
+        m_failureMessage = currentExceptionMessage();
+        updateToolTip();
         update();
         throw;
     }
     m_state = State::Initialized;
+    updateToolTip();
     // A handler's exception goes on to the caller, but the view it leaves is
     // initialised and shows black, like after handlers that return.
     try {
@@ -189,6 +223,13 @@ void TDXDraw::initializeObjects()
         m_optionsInEffect |= doHardware;
     if (m_options.testFlag(doZBuffer) && m_backSurface->depthBits() > 0)
         m_optionsInEffect |= doZBuffer;
+
+    const char *driverName = m_device->GetDriverName();
+    m_deviceText =
+        QStringLiteral("Device: %1 (%2)")
+            .arg(driverName && *driverName ? QString::fromUtf8(driverName)
+                                           : QStringLiteral("unnamed renderer"),
+                 m_device->IsHardware() ? QStringLiteral("hardware") : QStringLiteral("software"));
 }
 
 void TDXDraw::clearToBlack()
@@ -229,6 +270,8 @@ bool TDXDraw::restoreSurfaces()
     m_optionsInEffect.setFlag(doZBuffer,
                               m_options.testFlag(doZBuffer) && m_backSurface->depthBits() > 0);
     m_lost = false;
+    // The new surface may have another depth buffer.
+    updateToolTip();
     return true;
 }
 
@@ -238,9 +281,41 @@ void TDXDraw::Render()
         !m_optionsInEffect.testFlag(doRetainedMode) || surfacesLost())
         return;
     m_context->makeCurrent();
+    const auto start = m_renderClock();
     m_viewport->Clear();
     m_viewport->Render(m_scene.get());
     m_device->Update();
+    m_lastRenderTime = m_renderClock() - start;
+    updateToolTip();
+}
+
+QString TDXDraw::stateText() const
+{
+    switch (m_state) {
+    case State::NotInitialized:
+        return QStringLiteral("Not initialised yet.");
+    case State::Failed:
+        return m_failureMessage.isEmpty()
+                   ? QStringLiteral("Initialisation failed.")
+                   : QStringLiteral("Initialisation failed: %1").arg(m_failureMessage);
+    case State::Initialized:
+        break;
+    }
+    QString depth = QStringLiteral("Depth buffer: none");
+    if (m_backSurface && m_backSurface->depthBits() > 0)
+        depth = QStringLiteral("Depth buffer: %1-bit").arg(m_backSurface->depthBits());
+    else if (!m_backSurface && m_optionsInEffect.testFlag(doZBuffer))
+        depth = QStringLiteral("Depth buffer: attached");
+    const QString time = m_lastRenderTime ? renderTimeText(*m_lastRenderTime)
+                                          : QStringLiteral("Last render: none yet");
+    return m_deviceText + u'\n' + depth + u'\n' + time;
+}
+
+void TDXDraw::updateToolTip()
+{
+    const QString text = stateText();
+    if (text != toolTip())
+        setToolTip(text);
 }
 
 void TDXDraw::Flip()

@@ -2,9 +2,13 @@
 
 #include <QColor>
 #include <QPointer>
+#include <QString>
 #include <QWidget>
+#include <chrono>
 #include <display/DisplayDriver.h>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <retained/D3DRM.h>
 #include <retained/RefPtr.h>
 
@@ -12,7 +16,9 @@
 // the view. It initialises once, when its window is first shown (or when
 // Initialize() is called), hands the retained-mode objects over to its event
 // handlers, renders into an off-screen back surface and presents that surface
-// in its own area. It builds no scene of its own.
+// in its own area. It builds no scene of its own. Its tooltip names its state:
+// the device, the depth buffer and the last render's time once initialised,
+// the failure's message after a failure.
 class TDXDraw : public QWidget
 {
     Q_OBJECT
@@ -60,6 +66,17 @@ public:
 
     // Replaces the driver; only before initialisation, ignored after.
     void setDriver(std::unique_ptr<display::DisplayDriver> driver);
+
+    // What Render() is timed with, for the tooltip; the steady clock by default.
+    using RenderClock = std::function<std::chrono::steady_clock::time_point()>;
+    void setRenderClock(RenderClock clock);
+    // How long the last Render() that drew took; nothing before the first.
+    std::optional<std::chrono::steady_clock::duration> lastRenderTime() const
+    {
+        return m_lastRenderTime;
+    }
+    // Why initialisation failed, as the exception said; empty unless failed.
+    QString failureMessage() const { return m_failureMessage; }
 
     bool AutoInitialize() const { return m_autoInitialize; }
     void setAutoInitialize(bool value) { m_autoInitialize = value; }
@@ -146,6 +163,8 @@ private:
     void releaseAll();
     QColor backgroundColor() const;
     QRect pictureRect() const;
+    QString stateText() const;
+    void updateToolTip();
 
     std::unique_ptr<display::DisplayDriver> m_driver;
     bool m_autoInitialize = true;
@@ -165,6 +184,11 @@ private:
     QPointer<QWidget> m_watchedWindow;
     bool m_initializeQueued = false;
     bool m_lost = false;
+    RenderClock m_renderClock;
+    std::optional<std::chrono::steady_clock::duration> m_lastRenderTime;
+    QString m_failureMessage;
+    // Read once at initialisation: the device's name and kind do not change.
+    QString m_deviceText;
 
     // Released in the reverse of this order: the viewport first, the library last.
     std::unique_ptr<display::RetainedLibrary> m_library;

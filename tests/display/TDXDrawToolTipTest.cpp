@@ -1,0 +1,237 @@
+// The view's tooltip: its state before initialisation, the device, depth buffer
+// and last render time once initialised, and the failure's message.
+
+#include "FakeDisplayDriver.h"
+#include "FaultyDisplayDriver.h"
+
+#include <QWidget>
+#include <chrono>
+#include <deque>
+#include <display/DisplayError.h>
+#include <display/TDXDraw.h>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr TDXDraw::TDXDrawOptions kStoredOptions =
+    TDXDraw::doAllowReboot | TDXDraw::doWaitVBlank | TDXDraw::doCenter | TDXDraw::doFlip |
+    TDXDraw::do3D | TDXDraw::doRetainedMode | TDXDraw::doHardware | TDXDraw::doSelectDriver |
+    TDXDraw::doZBuffer;
+
+class ToolTipTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(696, 480);
+        view = new TDXDraw(std::make_unique<fault::FaultyDisplayDriver>(
+                               std::make_unique<fake::DisplayDriver>(log, platform), faults),
+                           window.get());
+        view->setGeometry(24, 24, 529, 377);
+        view->setOptions(kStoredOptions);
+        view->setAutoInitialize(false);
+        // Each reading of the clock takes the next time; none left is a fault.
+        view->setRenderClock([this] {
+            if (times.empty()) {
+                ADD_FAILURE() << "the render clock was read more often than expected";
+                return Clock::time_point{};
+            }
+            const Clock::time_point next = times.front();
+            times.pop_front();
+            return next;
+        });
+    }
+
+    // The next render takes elapsed on the view's clock.
+    void nextRenderTakes(Clock::duration elapsed)
+    {
+        const Clock::time_point start = Clock::time_point{} + 10s;
+        times.push_back(start);
+        times.push_back(start + elapsed);
+    }
+
+    std::string toolTip() const { return view->toolTip().toStdString(); }
+
+    std::shared_ptr<fake::Log> log = std::make_shared<fake::Log>();
+    std::shared_ptr<fake::Platform> platform = std::make_shared<fake::Platform>();
+    std::shared_ptr<fault::Faults> faults = std::make_shared<fault::Faults>();
+    std::deque<Clock::time_point> times;
+    std::unique_ptr<QWidget> window;
+    TDXDraw *view = nullptr;
+};
+
+TEST_F(ToolTipTest, NamesTheStateBeforeInitialisation)
+{
+    EXPECT_EQ(toolTip(), "Not initialised yet.");
+    view->Render(); // nothing drawn, so nothing timed
+    EXPECT_EQ(toolTip(), "Not initialised yet.");
+    EXPECT_FALSE(view->lastRenderTime().has_value());
+}
+
+struct DeviceCase
+{
+    const char *name;
+    bool hardware;
+    bool depthAvailable;
+    TDXDraw::TDXDrawOptions stored;
+    const char *toolTip;
+};
+
+void PrintTo(const DeviceCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const DeviceCase kDeviceCases[] = {
+    {"SoftwareWithDepth", false, true, kStoredOptions,
+     "Device: fake (software)\nDepth buffer: 24-bit\nLast render: none yet"},
+    {"HardwareWithDepth", true, true, kStoredOptions,
+     "Device: fake (hardware)\nDepth buffer: 24-bit\nLast render: none yet"},
+    {"NoDepthBufferAvailable", false, false, kStoredOptions,
+     "Device: fake (software)\nDepth buffer: none\nLast render: none yet"},
+    {"DepthBufferNotAskedFor", true, true,
+     kStoredOptions & ~TDXDraw::TDXDrawOptions(TDXDraw::doZBuffer),
+     "Device: fake (hardware)\nDepth buffer: none\nLast render: none yet"},
+};
+
+class DeviceToolTipTest : public ToolTipTest, public ::testing::WithParamInterface<DeviceCase>
+{
+};
+
+TEST_P(DeviceToolTipTest, NamesTheDeviceAndTheDepthBufferOnceInitialised)
+{
+    const DeviceCase &c = GetParam();
+    platform->hardware = c.hardware;
+    platform->depthAvailable = c.depthAvailable;
+    view->setOptions(c.stored);
+    view->Initialize();
+    EXPECT_EQ(toolTip(), c.toolTip);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, DeviceToolTipTest, ::testing::ValuesIn(kDeviceCases),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+struct RenderTimeCase
+{
+    const char *name;
+    Clock::duration elapsed;
+    const char *lastLine;
+};
+
+void PrintTo(const RenderTimeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const RenderTimeCase kRenderTimeCases[] = {
+    {"OneDecimal", 1200us, "Last render: 1.2 ms"},
+    {"RoundsToTheNearestTenth", 16'660us, "Last render: 16.7 ms"},
+    {"WholeMilliseconds", 25ms, "Last render: 25.0 ms"},
+    {"Seconds", 1'234'560us, "Last render: 1234.6 ms"},
+    {"TooShortToShow", 40us, "Last render: under 0.1 ms"},
+};
+
+class RenderTimeTest : public ToolTipTest, public ::testing::WithParamInterface<RenderTimeCase>
+{
+};
+
+TEST_P(RenderTimeTest, ShowsHowLongTheLastRenderTook)
+{
+    const RenderTimeCase &c = GetParam();
+    view->Initialize();
+    nextRenderTakes(c.elapsed);
+    view->Render();
+    EXPECT_EQ(view->lastRenderTime(), c.elapsed);
+    EXPECT_EQ(toolTip(),
+              std::string("Device: fake (software)\nDepth buffer: 24-bit\n") + c.lastLine);
+    EXPECT_TRUE(times.empty()) << "the clock is read before and after the render";
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, RenderTimeTest, ::testing::ValuesIn(kRenderTimeCases),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+TEST_F(ToolTipTest, EachRenderReplacesTheTimeAndRenderingThatDrawsNothingKeepsIt)
+{
+    view->Initialize();
+    nextRenderTakes(3ms);
+    view->Render();
+    nextRenderTakes(7500us);
+    view->Render();
+    EXPECT_EQ(toolTip(), "Device: fake (software)\nDepth buffer: 24-bit\nLast render: 7.5 ms");
+
+    // A reset context: the render draws nothing and the clock is not read.
+    platform->contextReset = true;
+    view->Render();
+    EXPECT_EQ(view->lastRenderTime(), Clock::duration(7500us));
+}
+
+TEST_F(ToolTipTest, SurfacesMadeAnewReportTheirOwnDepthBuffer)
+{
+    view->Initialize();
+    platform->depthAvailable = false;
+    platform->contextReset = true;
+    view->Flip();
+    ASSERT_NE(view->Surface(), nullptr);
+    EXPECT_EQ(toolTip(), "Device: fake (software)\nDepth buffer: none\nLast render: none yet");
+}
+
+struct FailureCase
+{
+    const char *name;
+    fault::Step step;
+    const char *toolTip;
+};
+
+void PrintTo(const FailureCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const FailureCase kFailureCases[] = {
+    {"LibraryNotLoaded", fault::Step::LoadLibrary, "Initialisation failed: libfake.so not loaded"},
+    {"DisplayTooOld", fault::Step::Version, "Initialisation failed: Necessary since DirectX 6"},
+    {"NoBackSurface", fault::Step::BackSurface, "Initialisation failed: Surface cannot be made"},
+    {"DeviceStepFails", fault::Step::Device,
+     "Initialisation failed: IDirect3DRMDevice2 cannot be made"},
+};
+
+class FailureToolTipTest : public ToolTipTest, public ::testing::WithParamInterface<FailureCase>
+{
+};
+
+TEST_P(FailureToolTipTest, NamesTheFailureWithTheMessageShown)
+{
+    const FailureCase &c = GetParam();
+    faults->failAt = c.step;
+    std::string shown;
+    try {
+        view->Initialize();
+    } catch (const display::DisplayError &error) {
+        shown = error.what();
+    }
+    ASSERT_FALSE(shown.empty()) << "no failure";
+    EXPECT_EQ(view->failureMessage().toStdString(), shown);
+    EXPECT_EQ(toolTip(), c.toolTip);
+    view->Render();
+    view->Flip();
+    EXPECT_EQ(toolTip(), c.toolTip) << "stays failed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, FailureToolTipTest, ::testing::ValuesIn(kFailureCases),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+TEST_F(ToolTipTest, AHandlersExceptionLeavesTheViewInitialisedAndSoNamed)
+{
+    QObject::connect(view, &TDXDraw::OnInitialize, view,
+                     [](QObject *) { throw std::runtime_error("scene set-up failed"); });
+    EXPECT_THROW(view->Initialize(), std::runtime_error);
+    EXPECT_TRUE(view->failureMessage().isEmpty());
+    EXPECT_EQ(toolTip(), "Device: fake (software)\nDepth buffer: 24-bit\nLast render: none yet");
+}
+
+} // namespace
