@@ -1,10 +1,12 @@
 #include "SharedLibrary.h"
 
-#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
 #include <display/EglDisplayDriver.h>
+#include <filesystem>
 #include <offscreen/Offscreen.h>
 
 namespace display {
@@ -83,11 +85,43 @@ EglDisplayDriver::EglDisplayDriver(QString libraryDirectory, std::string library
 {
 }
 
+QStringList EglDisplayDriver::libraryDirectoriesFor(const QString &executableDirectory)
+{
+    if (!executableDirectory.startsWith(QLatin1Char('/')))
+        return {};
+    return {QDir::cleanPath(executableDirectory),
+            QDir::cleanPath(executableDirectory + QStringLiteral("/../lib/boxviewer"))};
+}
+
+QString EglDisplayDriver::executableDirectory()
+{
+    // Unlike QCoreApplication::applicationDirPath(), never falls back to
+    // argv[0] and $PATH, which whoever starts the program chooses.
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error || !executable.is_absolute())
+        return {};
+    return QString::fromStdString(executable.parent_path().string());
+}
+
+QStringList EglDisplayDriver::libraryDirectories() const
+{
+    if (!m_libraryDirectory.isEmpty())
+        return {m_libraryDirectory};
+    return libraryDirectoriesFor(executableDirectory());
+}
+
 QString EglDisplayDriver::libraryPath() const
 {
-    const QString directory =
-        m_libraryDirectory.isEmpty() ? QCoreApplication::applicationDirPath() : m_libraryDirectory;
-    return directory + QLatin1Char('/') + QString::fromStdString(m_libraryFileName);
+    const QStringList directories = libraryDirectories();
+    if (directories.isEmpty())
+        return {};
+    const QString file = QLatin1Char('/') + QString::fromStdString(m_libraryFileName);
+    for (const QString &directory : directories) {
+        if (QFileInfo::exists(directory + file))
+            return directory + file;
+    }
+    return directories.front() + file;
 }
 
 std::unique_ptr<RetainedLibrary> EglDisplayDriver::loadRetainedMode()

@@ -1,20 +1,22 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <display/DisplayDriver.h>
 #include <string>
 
 namespace display {
 
 // The real platform: an EGL display and OpenGL context with an off-screen back
-// surface, the retained-mode library loaded from one fixed directory (by
-// default the running executable's, never a search path), and the DRM or
-// refresh-rate clock for the vertical blank.
+// surface, the retained-mode library loaded from fixed directories (by default
+// the running executable's, then the installed layout's beside it; never a
+// search path), and the DRM or refresh-rate clock for the vertical blank.
 class EglDisplayDriver : public DisplayDriver
 {
 public:
-    // An empty libraryDirectory means the running executable's directory,
-    // read when the library is loaded.
+    // An empty libraryDirectory means the directories libraryDirectoriesFor
+    // gives for the running executable, read when the library is loaded; any
+    // other is the only directory looked in.
     explicit EglDisplayDriver(QString libraryDirectory = {},
                               std::string libraryFileName = kDirect3DRMLibraryName);
 
@@ -30,8 +32,22 @@ public:
                                                       int height, bool wantDepth) override;
     std::unique_ptr<VBlankClock> createVBlankClock(QWidget &view) override;
 
-    // The path the library is loaded from.
+    // The path the library is loaded from: in the first of the directories
+    // that holds the file, else in the first directory; empty when there is
+    // none (the executable's own path cannot be read).
     QString libraryPath() const;
+    // Where the library is looked for, in order.
+    QStringList libraryDirectories() const;
+
+    // The directories for an executable in executableDirectory, an absolute
+    // path with symbolic links resolved: that directory itself (the build
+    // tree), then ../lib/boxviewer from it (an installed prefix). None for an
+    // empty or relative directory.
+    static QStringList libraryDirectoriesFor(const QString &executableDirectory);
+    // The running executable's directory, from the kernel's record of its
+    // file (links resolved), never from argv, the environment or the current
+    // directory; empty when that cannot be read.
+    static QString executableDirectory();
 
 private:
     QString m_libraryDirectory;
