@@ -89,8 +89,11 @@ QStringList EglDisplayDriver::libraryDirectoriesFor(const QString &executableDir
 {
     if (!executableDirectory.startsWith(QLatin1Char('/')))
         return {};
-    return {QDir::cleanPath(executableDirectory),
-            QDir::cleanPath(executableDirectory + QStringLiteral("/../lib/boxviewer"))};
+    const QString directory = QDir::cleanPath(executableDirectory);
+    // The parent by hand: cleanPath keeps a ".." above the root.
+    const qsizetype slash = directory.lastIndexOf(QLatin1Char('/'));
+    const QString parent = slash > 0 ? directory.left(slash) : QString();
+    return {directory, parent + QStringLiteral("/lib/boxviewer")};
 }
 
 QString EglDisplayDriver::executableDirectory()

@@ -1,0 +1,95 @@
+// The tree cmake --install makes: exactly the program, its library where the
+// program looks for it, and the desktop files, which validate as installed.
+
+#include "InstallPrefix.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QProcess>
+#include <display/EglDisplayDriver.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kAppId = QStringLiteral(BOXVIEWER_APP_ID);
+
+// Every file and link under root, relative to it, sorted.
+QStringList filesUnder(const QString &root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next().mid(root.size() + 1);
+    files.sort();
+    return files;
+}
+
+// Runs a validator; its output on failure. A missing tool fails too.
+::testing::AssertionResult validates(const char *tool, const QStringList &arguments)
+{
+    const QString program = QString::fromUtf8(tool);
+    if (program.isEmpty() || program.endsWith(QStringLiteral("-NOTFOUND")))
+        return ::testing::AssertionFailure()
+               << "validator not installed (scripts/deps installs it): " << tool;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(60'000))
+        return ::testing::AssertionFailure() << tool << " did not finish";
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return ::testing::AssertionFailure()
+               << tool << " exited with " << process.exitCode() << ":\n"
+               << process.readAll().toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+class InstallTree : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_prefix.installed()) << m_prefix.log().toStdString(); }
+
+    InstallPrefix m_prefix;
+};
+
+TEST_F(InstallTree, HoldsTheProgramItsLibraryAndTheDesktopFilesOnly)
+{
+    const QStringList expected = {
+        "bin/boxviewer",
+        "lib/boxviewer/libd3drm.so",
+        "share/applications/" + kAppId + ".desktop",
+        "share/icons/hicolor/scalable/apps/" + kAppId + ".svg",
+        "share/metainfo/" + kAppId + ".metainfo.xml",
+    };
+    EXPECT_EQ(filesUnder(m_prefix.root()), expected);
+
+    const QFileInfo program(m_prefix.path("bin/boxviewer"));
+    EXPECT_TRUE(program.isExecutable());
+    EXPECT_FALSE(program.isSymLink());
+}
+
+TEST_F(InstallTree, TheInstalledProgramLooksForItsLibraryWhereItIsInstalled)
+{
+    const QStringList directories =
+        display::EglDisplayDriver::libraryDirectoriesFor(m_prefix.path("bin"));
+    ASSERT_EQ(directories.size(), 2);
+    EXPECT_FALSE(QFileInfo::exists(directories[0] + "/libd3drm.so"));
+    EXPECT_TRUE(QFileInfo::exists(directories[1] + "/libd3drm.so")) << directories[1].toStdString();
+}
+
+TEST_F(InstallTree, TheInstalledMetainfoValidatesAgainstTheTree)
+{
+    // Checks the metainfo with what it refers to: its launchable's desktop entry.
+    EXPECT_TRUE(validates(BOXVIEWER_APPSTREAMCLI, {"validate-tree", "--no-net", m_prefix.root()}));
+}
+
+TEST_F(InstallTree, TheDesktopEntryStartsTheInstalledProgramWithTheInstalledIcon)
+{
+    QFile entry(m_prefix.path("share/applications/" + kAppId + ".desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(entry.readAll()).split('\n');
+    EXPECT_TRUE(lines.contains("Exec=boxviewer")) << "the name in bin/, found on $PATH";
+    EXPECT_TRUE(lines.contains("Icon=" + kAppId)) << "the icon's file name without .svg";
+    EXPECT_TRUE(lines.contains("Type=Application"));
+}
+
+} // namespace

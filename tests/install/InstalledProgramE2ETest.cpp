@@ -1,0 +1,163 @@
+// The program installed into a temporary prefix, started on the X server at
+// $DISPLAY: it loads its retained-mode library from the prefix, whatever the
+// current directory and the environment say, and draws the lit box.
+
+#include "InstallPrefix.h"
+#include "XSession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Client coordinates, as the window lays the controls out.
+const QPoint kView{24, 24};
+const QSize kViewSize{529, 377};
+const QPoint kButtonCentre{568 + 40, 24 + 16};
+
+bool isGrey(QRgb pixel, int level, int tolerance = 4)
+{
+    return std::abs(qRed(pixel) - level) <= tolerance &&
+           std::abs(qGreen(pixel) - level) <= tolerance &&
+           std::abs(qBlue(pixel) - level) <= tolerance;
+}
+
+// The program as a child process, ended with the test.
+class Program
+{
+public:
+    // Started in the build tree's binary directory, with the loader's search
+    // path pointing there too: both hold a libd3drm.so the program must not use.
+    explicit Program(const QString &path)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LD_LIBRARY_PATH"),
+                           QStringLiteral(BOXVIEWER_BUILD_BIN_DIR));
+        m_process.setProcessEnvironment(environment);
+        m_process.setWorkingDirectory(QStringLiteral(BOXVIEWER_BUILD_BIN_DIR));
+        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_process.start(path, {});
+        m_process.waitForStarted(10'000);
+    }
+    ~Program()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(10'000)) {
+            m_process.kill();
+            m_process.waitForFinished(10'000);
+        }
+    }
+    bool started() const { return m_process.state() == QProcess::Running; }
+
+private:
+    QProcess m_process;
+};
+
+struct LaunchCase
+{
+    const char *name;
+    bool withLibrary;
+    // Started through a symbolic link in another directory, as from ~/bin.
+    bool throughLink;
+};
+
+void PrintTo(const LaunchCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class InstalledProgram : public ::testing::TestWithParam<LaunchCase>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_prefix.installed()) << m_prefix.log().toStdString();
+        if (!GetParam().withLibrary) {
+            ASSERT_TRUE(QFile::remove(m_prefix.path("lib/boxviewer/libd3drm.so")));
+        }
+        m_x = XSession::open();
+        ASSERT_TRUE(m_x) << "no X server with XTest at $DISPLAY";
+    }
+
+    // The installed program's path, or a link to it elsewhere.
+    QString launchPath()
+    {
+        const QString installed = m_prefix.path("bin/boxviewer");
+        if (!GetParam().throughLink)
+            return installed;
+        const QString link = m_links.path() + "/boxviewer";
+        return QFile::link(installed, link) ? link : QString();
+    }
+
+    QImage view(QPoint origin, const char *artifact)
+    {
+        const QImage image = m_x->grab(origin + kView, kViewSize);
+        QDir().mkpath(BOXVIEWER_ARTIFACTS);
+        image.save(QStringLiteral(BOXVIEWER_ARTIFACTS "/%1-%2.png").arg(GetParam().name, artifact));
+        return image;
+    }
+
+    InstallPrefix m_prefix;
+    QTemporaryDir m_links;
+    std::unique_ptr<XSession> m_x;
+};
+
+TEST_P(InstalledProgram, DrawsTheBoxOnlyWithTheLibraryFromItsPrefix)
+{
+    const QString path = launchPath();
+    ASSERT_FALSE(path.isEmpty());
+    Program program(path);
+    ASSERT_TRUE(program.started()) << path.toStdString();
+    const auto window = m_x->findWindow("Form1", 20s);
+    ASSERT_TRUE(window) << "the main window did not appear";
+    const QPoint origin = m_x->clientOrigin(*window);
+    const auto viewPixel = [&](QPoint p) {
+        return m_x->grab(origin + kView + p, {1, 1}).pixel(0, 0);
+    };
+
+    if (!GetParam().withLibrary) {
+        // The library found nowhere else: the failure is reported and the view
+        // keeps the button face.
+        EXPECT_TRUE(m_x->findWindow("boxviewer", 20s)) << "no error box";
+        EXPECT_FALSE(isGrey(viewPixel({10, 10}), 0, 0));
+        view(origin, "failed");
+        return;
+    }
+
+    ASSERT_TRUE(XSession::waitFor(
+        [&] {
+            return isGrey(viewPixel({264, 188}), 0, 0);
+        },
+        20s))
+        << "the view never turned black";
+    const QImage black = view(origin, "initialised");
+    m_x->click(origin + kButtonCentre);
+    ASSERT_TRUE(
+        XSession::waitFor([&] { return m_x->grab(origin + kView, kViewSize) != black; }, 10s))
+        << "Render + Flip changed nothing";
+    const QImage picture = view(origin, "rendered");
+    // From the start position the box sits low and left: its dim top above its bright front.
+    EXPECT_TRUE(isGrey(picture.pixel(230, 308), 51)) << std::hex << picture.pixel(230, 308);
+    EXPECT_TRUE(isGrey(picture.pixel(230, 355), 204)) << std::hex << picture.pixel(230, 355);
+    EXPECT_TRUE(isGrey(picture.pixel(264, 100), 0)) << std::hex << picture.pixel(264, 100);
+}
+
+const LaunchCase kLaunchCases[] = {
+    {"FromThePrefix", true, false},
+    {"ThroughALinkElsewhere", true, true},
+    {"WithoutItsLibrary", false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Launches, InstalledProgram, ::testing::ValuesIn(kLaunchCases),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+} // namespace

@@ -1,0 +1,112 @@
+// Where the program looks for its retained-mode library: beside itself (the
+// build tree), then in the installed layout's lib/boxviewer, both from the
+// executable's real directory and never from anything relative.
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <display/EglDisplayDriver.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <ostream>
+
+QT_BEGIN_NAMESPACE
+void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+void PrintTo(const QStringList &list, std::ostream *os)
+{
+    *os << '{';
+    for (const QString &text : list) {
+        PrintTo(text, os);
+        *os << (&text == &list.back() ? "" : ", ");
+    }
+    *os << '}';
+}
+QT_END_NAMESPACE
+
+namespace {
+
+using display::EglDisplayDriver;
+
+struct DirectoryCase
+{
+    const char *name;
+    const char *executableDirectory;
+    QStringList expected;
+};
+
+void PrintTo(const DirectoryCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class LibraryDirectoriesFor : public ::testing::TestWithParam<DirectoryCase>
+{
+};
+
+TEST_P(LibraryDirectoriesFor, TheExecutablesDirectoryThenTheInstalledLayout)
+{
+    EXPECT_EQ(
+        EglDisplayDriver::libraryDirectoriesFor(QString::fromUtf8(GetParam().executableDirectory)),
+        GetParam().expected);
+}
+
+const DirectoryCase kDirectoryCases[] = {
+    {"InstalledPrefix",
+     "/opt/boxviewer/bin",
+     {"/opt/boxviewer/bin", "/opt/boxviewer/lib/boxviewer"}},
+    {"UsrPrefix", "/usr/bin", {"/usr/bin", "/usr/lib/boxviewer"}},
+    {"TrailingSlash", "/usr/local/bin/", {"/usr/local/bin", "/usr/local/lib/boxviewer"}},
+    {"RootDirectory", "/", {"/", "/lib/boxviewer"}},
+    // Relative places depend on the current directory, which whoever starts
+    // the program chooses.
+    {"Relative", "bin", {}},
+    {"DotRelative", "./bin", {}},
+    {"Empty", "", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Directories, LibraryDirectoriesFor, ::testing::ValuesIn(kDirectoryCases),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+TEST(ExecutableDirectory, IsTheRunningBinarysRealDirectory)
+{
+    const QString expected =
+        QString::fromStdString(std::filesystem::canonical(BOXVIEWER_TEST_DIR).string());
+    EXPECT_EQ(EglDisplayDriver::executableDirectory(), expected);
+    EXPECT_NE(EglDisplayDriver::executableDirectory(), QDir::currentPath())
+        << "CTest runs this test elsewhere than its binary's directory";
+}
+
+TEST(LibraryPath, DefaultDirectoriesFollowTheRunningBinary)
+{
+    const EglDisplayDriver driver;
+    EXPECT_EQ(driver.libraryDirectories(),
+              EglDisplayDriver::libraryDirectoriesFor(EglDisplayDriver::executableDirectory()));
+}
+
+TEST(LibraryPath, AGivenDirectoryIsTheOnlyOneAndNamesTheFileEvenWhenAbsent)
+{
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    const EglDisplayDriver driver(empty.path());
+    EXPECT_EQ(driver.libraryDirectories(), QStringList{empty.path()});
+    EXPECT_EQ(driver.libraryPath(), empty.path() + "/libd3drm.so");
+}
+
+TEST(LibraryPath, ARelativeGivenDirectoryIsNeverLoadedFrom)
+{
+    // The test's own directory holds the library, so only the rule refuses it.
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(BOXVIEWER_TEST_DIR));
+    ASSERT_TRUE(QFileInfo::exists("libd3drm.so"));
+    EglDisplayDriver driver(QStringLiteral("."));
+    EXPECT_EQ(driver.libraryPath(), "./libd3drm.so");
+    EXPECT_EQ(driver.loadRetainedMode(), nullptr);
+    EXPECT_NE(EglDisplayDriver(QStringLiteral(BOXVIEWER_TEST_DIR)).loadRetainedMode(), nullptr)
+        << "the same file by its absolute path loads";
+    QDir::setCurrent(before);
+}
+
+} // namespace
