@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ReferenceRenderer.h"
+
+#include <cstdint>
+#include <memory>
+#include <offscreen/Offscreen.h>
+
+// The viewer's box drawn by the plain OpenGL reference: its own EGL context and
+// a back surface of the view's size, the six faces of the box 15 units ahead of
+// a camera at the origin, and one frame = clear, draw and read-back. It does
+// not present anything.
+class ReferenceBox
+{
+public:
+    ReferenceBox(int width, int height);
+    ~ReferenceBox();
+
+    // One frame into pixels(); makes its context current first, as the view does.
+    void frame();
+    const std::uint32_t *pixels() const;
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+
+private:
+    int m_width, m_height;
+    std::unique_ptr<offscreen::Context> m_context;
+    std::unique_ptr<offscreen::BackSurface> m_surface;
+    std::unique_ptr<ReferenceRenderer> m_renderer;
+    std::uint32_t *m_pixels = nullptr;
+};
