@@ -18,7 +18,7 @@ struct Comparison
 
 // The console output as usual, then one line per comparison: the figure's
 // median and its reference's, their ratio, the goal and whether it is met,
-// and the core count. It needs repetitions (for the medians) and prints
+// the core count, and how many goals were missed. It needs repetitions (for the medians) and prints
 // nothing of its own for a benchmark that was not run.
 class MedianReporter : public benchmark::ConsoleReporter
 {
@@ -28,11 +28,7 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override;
     void Finalize() override;
 
-    // Whether every goal of the comparisons that ran was met.
-    bool allGoalsMet() const { return m_allMet; }
-
 private:
     std::vector<Comparison> m_comparisons;
     std::map<std::string, Run> m_medians;
-    bool m_allMet = true;
 };

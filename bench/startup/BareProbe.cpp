@@ -1,0 +1,58 @@
+// The least a Qt program with a drawing context does at start-up: a bare
+// window with one button, shown and painted, then one EGL context made. It
+// reports then and ends. The reference for the start-up and memory benchmarks.
+
+#include "ProbeReport.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPushButton>
+#include <QWidget>
+#include <memory>
+#include <offscreen/Offscreen.h>
+
+namespace {
+
+class PaintProbe : public QObject
+{
+public:
+    explicit PaintProbe(QWidget &button) { button.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_done) {
+            m_done = true;
+            QMetaObject::invokeMethod(
+                this, [this] { reached(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void reached()
+    {
+        m_context = offscreen::Context::create(nullptr);
+        if (!m_context)
+            qFatal("no EGL context");
+        reportMilestone();
+        QCoreApplication::exit(0);
+    }
+
+    std::unique_ptr<offscreen::Context> m_context;
+    bool m_done = false;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    QWidget window;
+    window.resize(696, 480);
+    QPushButton button(QStringLiteral("Render + Flip"), &window);
+    button.setGeometry(568, 24, 81, 33);
+    PaintProbe probe(button);
+    window.show();
+    return application.exec();
+}

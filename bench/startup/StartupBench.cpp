@@ -1,0 +1,52 @@
+// Process start to the initialised view, and to the first picture after a
+// "Render + Flip", against a bare Qt window with one button plus one EGL
+// context, all in the same run, on the offscreen platform.
+
+#include "MedianReporter.h"
+#include "ProbeLaunch.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <exception>
+
+namespace {
+
+constexpr int kRepetitions = 15;
+
+void launches(benchmark::State &state, const char *path, std::vector<std::string> arguments)
+{
+    for (auto _ : state) {
+        try {
+            state.SetIterationTime(launchProbe(path, arguments).seconds);
+        } catch (const std::exception &e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    benchmark::Initialize(&argc, argv);
+    for (const auto &[name, path, arguments] :
+         {std::tuple<const char *, const char *, std::vector<std::string>>{
+              "StartupToInitialisedView", VIEWER_PROBE, {}},
+          {"StartupToFirstPicture", VIEWER_PROBE, {"picture"}},
+          {"BareWindowAndContext", BARE_PROBE, {}}})
+        benchmark::RegisterBenchmark(name, launches, path, arguments)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Repetitions(kRepetitions)
+            ->Unit(benchmark::kMillisecond);
+
+    MedianReporter reporter({
+        {"StartupToInitialisedView", "BareWindowAndContext", 1.3, {}},
+        {"StartupToFirstPicture", "BareWindowAndContext", 1.3, {}},
+    });
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
