@@ -13,7 +13,7 @@ cmake_path(SET BOXVIEWER_INSTALL_MODULEDIR NORMALIZE "${CMAKE_INSTALL_BINDIR}/..
 install(TARGETS boxviewer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS d3drm LIBRARY DESTINATION ${BOXVIEWER_INSTALL_MODULEDIR})
 
-set(desktop_dir ${CMAKE_CURRENT_LIST_DIR}/../desktop)
+set(desktop_dir ${PROJECT_SOURCE_DIR}/desktop)
 install(FILES ${desktop_dir}/${BOXVIEWER_APP_ID}.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${desktop_dir}/${BOXVIEWER_APP_ID}.svg

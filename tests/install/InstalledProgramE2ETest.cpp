@@ -128,7 +128,10 @@ TEST_P(InstalledProgram, DrawsTheBoxOnlyWithTheLibraryFromItsPrefix)
         // The library found nowhere else: the failure is reported and the view
         // keeps the button face.
         EXPECT_TRUE(m_x->findWindow("boxviewer", 20s)) << "no error box";
-        EXPECT_FALSE(isGrey(viewPixel({10, 10}), 0, 0));
+        // Black would mean it initialised, once the view has painted at all.
+        EXPECT_TRUE(XSession::waitFor([&] { return !isGrey(viewPixel({10, 10}), 0, 0); }, 10s));
+        EXPECT_FALSE(isGrey(viewPixel({264, 188}), 0, 0))
+            << "the view's centre, clear of the error box";
         view(origin, "failed");
         return;
     }
