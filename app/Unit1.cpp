@@ -1,5 +1,7 @@
 #include "Unit1.h"
 
+#include "SpinEditAccessibility.h"
+#include "ViewDescription.h"
 #include "ui_Unit1.h"
 
 #include <display/TDXDraw.h>
@@ -8,6 +10,17 @@
 #include <toolkit/TButton.h>
 #include <toolkit/TLabel.h>
 #include <toolkit/TSpinEdit.h>
+
+namespace {
+
+// Tenths of a unit to a scene value: exact to double, divided there, then
+// rounded once to single.
+D3DVALUE tenths(int value)
+{
+    return static_cast<D3DVALUE>(static_cast<double>(value) / 10.0);
+}
+
+} // namespace
 
 TForm1::TForm1(QWidget *parent) : TForm(parent), m_ui(std::make_unique<Ui::TForm1>())
 {
@@ -25,6 +38,12 @@ TForm1::TForm1(QWidget *parent) : TForm(parent), m_ui(std::make_unique<Ui::TForm
     sz = m_ui->sz;
     Label1 = m_ui->Label1;
     Label2 = m_ui->Label2;
+    for (TSpinEdit *spin : {sx, sy, sz})
+        shareAccessibleText(*spin);
+    // The controls start at zero, which already leaves the camera as it is.
+    showOrientationFault(
+        classifyOrientation({tenths(s1->Value()), tenths(s2->Value()), tenths(s3->Value())},
+                            {tenths(s4->Value()), tenths(s5->Value()), tenths(s6->Value())}));
     // The first tab stop has the focus when the window first shows.
     Button1->setFocus();
 }
@@ -116,17 +135,6 @@ void TForm1::s6Change(QObject *)
     UpdateCamera();
 }
 
-namespace {
-
-// Tenths of a unit to a scene value: exact to double, divided there, then
-// rounded once to single.
-D3DVALUE tenths(int value)
-{
-    return static_cast<D3DVALUE>(static_cast<double>(value) / 10.0);
-}
-
-} // namespace
-
 void TForm1::UpdateCamera()
 {
     const D3DVALUE z = tenths(sz->Value());
@@ -145,6 +153,9 @@ void TForm1::UpdateCamera()
     const D3DVALUE dx = tenths(s1->Value());
     if (camera)
         camera->SetOrientation(scene, dx, dy, dz, ux, uy, uz);
+    const OrientationFault fault = classifyOrientation({dx, dy, dz}, {ux, uy, uz});
+    if (fault != m_orientationFault)
+        showOrientationFault(fault);
 
     RenderAndPresent();
 }
@@ -153,4 +164,29 @@ void TForm1::RenderAndPresent()
 {
     dxdraw->Render();
     dxdraw->Flip();
+    describeView();
+}
+
+void TForm1::showOrientationFault(OrientationFault fault)
+{
+    m_orientationFault = fault;
+    const QString text = orientationFaultText(fault);
+    for (TSpinEdit *spin : {s1, s2, s3, s4, s5, s6}) {
+        spin->setToolTip(text);
+        // A screen reader user never hovers: the focused edit says it too.
+        shareAccessibleText(*spin, text);
+    }
+}
+
+void TForm1::describeView()
+{
+    // Read from the picture just presented: it is what the user sees.
+    const display::DrawingSurface *surface = dxdraw->Surface();
+    if (!surface)
+        return;
+    const auto count =
+        static_cast<std::size_t>(surface->width()) * static_cast<std::size_t>(surface->height());
+    const QString description = viewDescription(anyLitPixel(surface->pixels(), count));
+    if (description != dxdraw->accessibleDescription())
+        dxdraw->setAccessibleDescription(description);
 }

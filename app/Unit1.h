@@ -2,7 +2,11 @@
 
 // The main window: the 3D view, the "Render + Flip" button and the nine spin
 // edits that place and aim the camera. Its controls and their wiring come
-// from Unit1.ui; its handlers build the scene and move the camera.
+// from Unit1.ui; its handlers build the scene and move the camera. The
+// orientation controls' tooltips say when their values cannot turn the camera,
+// and the view's accessible description whether the box is in view.
+
+#include "OrientationFault.h"
 
 #include <memory>
 #include <toolkit/TForm.h>
@@ -58,11 +62,17 @@ public slots:
 public:
     // Moves and turns the camera to what the nine spin edits show, in tenths
     // of a unit, then renders and presents. Skips the camera when the view has
-    // none (its initialisation failed).
+    // none (its initialisation failed). The orientation controls' tooltips
+    // then name the fault of their values, if any.
     void UpdateCamera();
-    // The view's render, then its present: always both, in this order.
+    // The view's render, then its present: always both, in this order. Then
+    // the view's accessible description tells whether the box is in view.
     void RenderAndPresent();
 
 private:
+    void showOrientationFault(OrientationFault fault);
+    void describeView();
+
     std::unique_ptr<Ui::TForm1> m_ui;
+    OrientationFault m_orientationFault = OrientationFault::None;
 };

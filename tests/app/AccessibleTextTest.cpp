@@ -1,0 +1,154 @@
+// What a screen reader announces for each control: the names and descriptions
+// read through Qt's accessibility interface, as assistive technology reads them.
+
+#include "ExplainingWindow.h"
+
+#include <QAccessible>
+#include <QLineEdit>
+#include <string>
+#include <toolkit/SpinArrowButton.h>
+#include <toolkit/TButton.h>
+#include <toolkit/TSpinEdit.h>
+#include <vector>
+
+namespace {
+
+std::string accessibleText(QObject *object, QAccessible::Text text)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(object);
+    return face ? face->text(text).toStdString() : "(no accessible interface)";
+}
+
+struct ControlCase
+{
+    const char *object;
+    const char *name;
+    const char *description;
+};
+
+void PrintTo(const ControlCase &c, std::ostream *os)
+{
+    *os << c.object;
+}
+
+const ControlCase kControls[] = {
+    {"Label1", "Camera orientation, in tenths of a unit",
+     "Heads the six controls below: the direction the camera looks in, x, y and z, then its up "
+     "vector, x, y and z."},
+    {"Label2", "Camera position, in tenths of a unit",
+     "Heads the three controls below: where the camera stands, x, y and z."},
+    {"dxdraw", "3D view", "What the camera sees. Nothing has been drawn yet."},
+    {"Button1", "Render + Flip", "Render and show the scene"},
+    {"s1", "Camera direction x, in tenths of a unit",
+     "The x part of the direction the camera looks in; 10 is one unit."},
+    {"s2", "Camera direction y, in tenths of a unit",
+     "The y part of the direction the camera looks in; 10 is one unit."},
+    {"s3", "Camera direction z, in tenths of a unit",
+     "The z part of the direction the camera looks in; 10 is one unit."},
+    {"s4", "Camera up vector x, in tenths of a unit",
+     "The x part of the camera's up vector, which way is up in the view; 10 is one unit."},
+    {"s5", "Camera up vector y, in tenths of a unit",
+     "The y part of the camera's up vector, which way is up in the view; 10 is one unit."},
+    {"s6", "Camera up vector z, in tenths of a unit",
+     "The z part of the camera's up vector, which way is up in the view; 10 is one unit."},
+    {"sx", "Camera position x, in tenths of a unit",
+     "Where the camera stands along the x axis; 10 is one unit."},
+    {"sy", "Camera position y, in tenths of a unit",
+     "Where the camera stands along the y axis; 10 is one unit."},
+    {"sz", "Camera position z, in tenths of a unit",
+     "Where the camera stands along the z axis; 10 is one unit."},
+};
+
+class AccessibleControl : public ExplainingWindow, public ::testing::WithParamInterface<ControlCase>
+{
+};
+
+TEST_P(AccessibleControl, HasItsNameAndDescription)
+{
+    const ControlCase &c = GetParam();
+    auto *control = form->findChild<QWidget *>(c.object);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(accessibleText(control, QAccessible::Name), c.name);
+    EXPECT_EQ(accessibleText(control, QAccessible::Description), c.description);
+
+    if (auto *spin = qobject_cast<TSpinEdit *>(control)) {
+        // The focus goes to the inner edit, so that is what is announced.
+        EXPECT_EQ(accessibleText(spin->lineEdit(), QAccessible::Name), c.name);
+        const std::string note =
+            spin->toolTip().isEmpty() ? "" : " " + spin->toolTip().toStdString();
+        EXPECT_EQ(accessibleText(spin->lineEdit(), QAccessible::Description), c.description + note);
+        EXPECT_EQ(accessibleText(spin->lineEdit(), QAccessible::Value), "0");
+        EXPECT_EQ(accessibleText(spin->upButton(), QAccessible::Name), "Step up");
+        EXPECT_EQ(accessibleText(spin->upButton(), QAccessible::Description),
+                  "Raises the value by one step.");
+        EXPECT_EQ(accessibleText(spin->downButton(), QAccessible::Name), "Step down");
+        EXPECT_EQ(accessibleText(spin->downButton(), QAccessible::Description),
+                  "Lowers the value by one step.");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, AccessibleControl, ::testing::ValuesIn(kControls),
+                         [](const auto &row) { return std::string(row.param.object); });
+
+TEST_F(ExplainingWindow, EveryControlOfTheWindowHasAnAccessibleNameAndDescription)
+{
+    for (QWidget *widget : form->findChildren<QWidget *>()) {
+        const std::string which = widget->objectName().isEmpty()
+                                      ? std::string(widget->metaObject()->className()) + " in " +
+                                            widget->parentWidget()->objectName().toStdString()
+                                      : widget->objectName().toStdString();
+        EXPECT_NE(accessibleText(widget, QAccessible::Name), "") << which;
+        EXPECT_NE(accessibleText(widget, QAccessible::Description), "") << which;
+    }
+    EXPECT_EQ(accessibleText(form.get(), QAccessible::Description),
+              "A 3D view of a lit box, with the controls that place and aim its camera.");
+}
+
+TEST_F(ExplainingWindow, TheFocusedControlIsAnnouncedByItsName)
+{
+    show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    std::vector<std::string> announced;
+    for (int i = 0; i < 10; ++i) {
+        announced.push_back(accessibleText(QApplication::focusWidget(), QAccessible::Name));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(announced, (std::vector<std::string>{
+                             "Render + Flip",
+                             "Camera direction x, in tenths of a unit",
+                             "Camera direction y, in tenths of a unit",
+                             "Camera direction z, in tenths of a unit",
+                             "Camera up vector x, in tenths of a unit",
+                             "Camera up vector y, in tenths of a unit",
+                             "Camera up vector z, in tenths of a unit",
+                             "Camera position x, in tenths of a unit",
+                             "Camera position y, in tenths of a unit",
+                             "Camera position z, in tenths of a unit",
+                         }));
+}
+
+TEST_F(ExplainingWindow, TheFocusedOrientationControlAlsoSaysWhyTheCameraDoesNotTurn)
+{
+    show();
+    const std::string described =
+        "The x part of the direction the camera looks in; 10 is one unit.";
+    EXPECT_EQ(accessibleText(form->s1->lineEdit(), QAccessible::Description),
+              described + " The direction is zero: the camera keeps its last orientation.");
+    form->s3->setText("10");
+    form->s5->setText("10");
+    form->UpdateCamera();
+    EXPECT_EQ(accessibleText(form->s1->lineEdit(), QAccessible::Description), described);
+    EXPECT_EQ(accessibleText(form->s1, QAccessible::Description), described)
+        << "the control's own description stays as it is";
+}
+
+TEST_F(ExplainingWindow, AFailedViewKeepsSayingNothingHasBeenDrawn)
+{
+    m_driver->setLibraryMissing(true);
+    EXPECT_THROW(form->dxdraw->Initialize(), std::exception);
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_EQ(accessibleText(form->dxdraw, QAccessible::Description),
+              "What the camera sees. Nothing has been drawn yet.");
+}
+
+} // namespace

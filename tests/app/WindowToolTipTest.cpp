@@ -1,0 +1,162 @@
+// The window's tooltips: the orientation controls name a fault of their values
+// while there is one, and the view names its state and device.
+
+#include "ExplainingWindow.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <array>
+#include <chrono>
+#include <string>
+#include <toolkit/TButton.h>
+#include <toolkit/TSpinEdit.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const char kZeroDirection[] = "The direction is zero: the camera keeps its last orientation.";
+const char kZeroUp[] = "The up vector is zero: the camera keeps its last orientation.";
+const char kParallel[] =
+    "The up vector is parallel to the direction: the camera keeps its last orientation.";
+
+// Counts the tooltip changes a widget is told of.
+class ToolTipChanges : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ToolTipChange)
+            ++count;
+        return false;
+    }
+};
+
+struct OrientationCase
+{
+    const char *name;
+    std::array<const char *, 6> texts; // s1 ... s6
+    const char *toolTip;
+};
+
+void PrintTo(const OrientationCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const OrientationCase kOrientationCases[] = {
+    {"DefaultOrientation", {"0", "0", "10", "0", "10", "0"}, ""},
+    {"AnyUpOffTheDirection", {"3", "-4", "5", "1", "1", "1"}, ""},
+    {"ZeroDirection", {"0", "0", "0", "0", "10", "0"}, kZeroDirection},
+    {"UnreadableDirectionReadsAsZero", {"x", "-", "", "0", "10", "0"}, kZeroDirection},
+    {"BothZeroNamesTheDirection", {"0", "0", "0", "0", "0", "0"}, kZeroDirection},
+    {"ZeroUp", {"0", "0", "10", "0", "0", "0"}, kZeroUp},
+    {"UpAlongTheDirection", {"1", "2", "3", "2", "4", "6"}, kParallel},
+    {"UpAgainstTheDirection", {"0", "0", "10", "0", "0", "-1"}, kParallel},
+    {"NearlyParallelAtTheLargestValues",
+     {"2147483647", "0", "0", "2147483647", "1", "0"},
+     kParallel},
+};
+
+class OrientationToolTip : public ExplainingWindow,
+                           public ::testing::WithParamInterface<OrientationCase>
+{
+};
+
+TEST_P(OrientationToolTip, NamesTheFaultOnEveryOrientationControlAndOnlyThere)
+{
+    show();
+    const OrientationCase &c = GetParam();
+    TSpinEdit *orientation[] = {form->s1, form->s2, form->s3, form->s4, form->s5, form->s6};
+    // From a sound orientation, so that each case's tooltip is set anew.
+    const std::array<const char *, 6> sound{"0", "0", "10", "0", "10", "0"};
+    for (size_t i = 0; i < 6; ++i)
+        orientation[i]->setText(sound[i]);
+    form->UpdateCamera();
+    for (size_t i = 0; i < 6; ++i)
+        orientation[i]->setText(c.texts[i]);
+    form->UpdateCamera();
+
+    for (TSpinEdit *spin : orientation)
+        EXPECT_EQ(spin->toolTip().toStdString(), c.toolTip) << spin->objectName().toStdString();
+    for (TSpinEdit *spin : {form->sx, form->sy, form->sz})
+        EXPECT_TRUE(spin->toolTip().isEmpty()) << spin->objectName().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, OrientationToolTip, ::testing::ValuesIn(kOrientationCases),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+TEST_F(ExplainingWindow, OrientationToolTipsFollowTheUsersEditsAndClearOnceSound)
+{
+    // The controls start at zero: the camera keeps its orientation from the start.
+    EXPECT_EQ(form->s1->toolTip(), kZeroDirection);
+    show();
+    const auto type = [](TSpinEdit *spin, Qt::Key key) {
+        QTest::keyClick(spin->lineEdit(), Qt::Key_End);
+        QTest::keyClick(spin->lineEdit(), key);
+    };
+    type(form->s3, Qt::Key_1); // direction (0, 0, 0.1), up zero
+    EXPECT_EQ(form->s6->toolTip(), kZeroUp);
+    type(form->s6, Qt::Key_2); // up (0, 0, 0.2) along the direction
+    EXPECT_EQ(form->s1->toolTip(), kParallel);
+    type(form->s5, Qt::Key_1); // up (0, 0.1, 0.2)
+    EXPECT_EQ(form->s2->toolTip(), "");
+    QTest::keyClick(form->s5->lineEdit(), Qt::Key_Up); // a step keeps it sound
+    EXPECT_EQ(form->s4->toolTip(), "");
+    QTest::keyClick(form->s3->lineEdit(), Qt::Key_Down); // direction back to zero
+    EXPECT_EQ(form->s5->toolTip(), kZeroDirection);
+}
+
+TEST_F(ExplainingWindow, RendersSetNoTooltipWhileTheFaultStaysTheSame)
+{
+    show();
+    ToolTipChanges changes;
+    form->s1->installEventFilter(&changes);
+    form->sx->setText("5");
+    form->UpdateCamera();
+    form->s4->setText("7"); // an up vector, but the direction still zero
+    form->UpdateCamera();
+    EXPECT_EQ(changes.count, 0);
+    form->s2->setText("7"); // direction (0, 0.7, 0), up (0.7, 0, 0): sound
+    form->UpdateCamera();
+    form->UpdateCamera();
+    EXPECT_EQ(changes.count, 1);
+    EXPECT_EQ(form->s1->toolTip(), "");
+}
+
+TEST_F(ExplainingWindow, TheViewNamesItsStateThenTheRecordingDevice)
+{
+    EXPECT_EQ(form->dxdraw->toolTip(), "Not initialised yet.");
+    show();
+    EXPECT_EQ(form->dxdraw->toolTip(),
+              "Device: recording (software)\nDepth buffer: 24-bit\nLast render: none yet");
+
+    auto clock = std::chrono::steady_clock::time_point{} + 1s;
+    form->dxdraw->setRenderClock([&clock] {
+        clock += 1200us;
+        return clock;
+    });
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_EQ(form->dxdraw->toolTip(),
+              "Device: recording (software)\nDepth buffer: 24-bit\nLast render: 1.2 ms");
+}
+
+TEST_F(ExplainingWindow, AfterAFailureTheViewNamesItWithTheMessageShown)
+{
+    m_driver->setLibraryMissing(true);
+    std::string shown;
+    try {
+        form->dxdraw->Initialize();
+    } catch (const std::exception &error) {
+        shown = error.what();
+    }
+    EXPECT_EQ(shown, m_driver->libraryFileName() + " not loaded");
+    EXPECT_EQ(form->dxdraw->toolTip().toStdString(), "Initialisation failed: " + shown);
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_EQ(form->dxdraw->toolTip().toStdString(), "Initialisation failed: " + shown);
+}
+
+} // namespace
