@@ -358,7 +358,8 @@ TEST_F(Window, AfterAFailedInitialisationTheControlsDoNothingAndFailNothing)
     form->sx->setText("5");
     form->UpdateCamera();
     QTest::mouseClick(form->Button1, Qt::LeftButton);
-    EXPECT_TRUE(log->calls().empty());
+    EXPECT_EQ(log->texts(), std::vector<std::string>{"driver.loadRetainedMode() failed"})
+        << "nothing past the attempt to load";
 }
 
 TEST_F(Window, DestroyingTheWindowReleasesTheWholeScene)

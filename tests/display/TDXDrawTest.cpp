@@ -1,7 +1,7 @@
-// The display component against a fake platform: the order of initialisation,
-// what the view shows when, the failure messages, lost surfaces and release.
+// The display component against a recorded platform: the order of
+// initialisation, what the view shows when, the failure messages, lost surfaces
+// and release.
 
-#include "FakeDisplayDriver.h"
 #include "FaultyDisplayDriver.h"
 
 #include <QApplication>
@@ -11,6 +11,7 @@
 #include <QShowEvent>
 #include <QTest>
 #include <QWidget>
+#include <RecordingDisplayDriver.h>
 #include <display/DisplayError.h>
 #include <display/TDXDraw.h>
 #include <gtest/gtest.h>
@@ -32,13 +33,13 @@ constexpr QRgb kBlack = 0xff000000u;
 class RecordingWindow : public QWidget
 {
 public:
-    explicit RecordingWindow(std::shared_ptr<fake::Log> log) : m_log(std::move(log)) {}
+    explicit RecordingWindow(std::shared_ptr<recording::Log> log) : m_log(std::move(log)) {}
 
 protected:
-    void showEvent(QShowEvent *) override { m_log->push_back("window.showEvent"); }
+    void showEvent(QShowEvent *) override { m_log->add("window.showEvent()"); }
 
 private:
-    std::shared_ptr<fake::Log> m_log;
+    std::shared_ptr<recording::Log> m_log;
 };
 
 // Counts the paint events a widget receives.
@@ -78,9 +79,10 @@ protected:
         window = std::make_unique<RecordingWindow>(log);
         window->resize(696, 480);
         // Owned by the window, as in the program.
-        view = new TDXDraw(std::make_unique<fault::FaultyDisplayDriver>(
-                               std::make_unique<fake::DisplayDriver>(log, platform), faults),
-                           window.get());
+        view = new TDXDraw(
+            std::make_unique<fault::FaultyDisplayDriver>(
+                std::make_unique<recording::RecordingDisplayDriver>(log, platform), faults),
+            window.get());
         view->setGeometry(24, 24, 529, 377);
         view->setOptions(kStoredOptions);
         view->setAutoInitialize(false);
@@ -93,25 +95,36 @@ protected:
     // What a handler reaches through the component.
     void recordHandler(const std::string &event, QObject *sender)
     {
-        using fake::nameOf;
+        using recording::nameOf;
         RefPtr<IDirect3DRMFrame> parent;
         if (view->Camera())
             view->Camera()->GetParent(parent.put());
-        log->push_back(event + "(" + (sender == view ? "view" : "?") + ") " +
-                       nameOf(view->D3DRM()) + " " + nameOf(view->Scene()) + " " +
-                       nameOf(view->Camera()) + " in " + nameOf(parent.get()) + " " +
-                       nameOf(view->D3DRMDevice()) + " " + nameOf(view->D3DRMDevice2()) + " " +
-                       nameOf(view->Viewport()) + (view->Initialized() ? " initialised" : ""));
+        log->add(event + "(" + (sender == view ? "view" : "?") + ") " + nameOf(view->D3DRM()) +
+                 " " + nameOf(view->Scene()) + " " + nameOf(view->Camera()) + " in " +
+                 nameOf(parent.get()) + " " + nameOf(view->D3DRMDevice()) + " " +
+                 nameOf(view->D3DRMDevice2()) + " " + nameOf(view->Viewport()) +
+                 (view->Initialized() ? " initialised" : ""));
         if (event == "OnInitialize" && throwFromOnInitialize)
             throw std::runtime_error("scene set-up failed");
         if (event == "OnInitializeSurface" && throwFromOnInitializeSurface)
             throw std::runtime_error("device set-up failed");
     }
 
+    Lines lines() const { return log->texts(); }
+
     // The log lines from mark on.
     Lines since(size_t mark) const
     {
-        return Lines(log->lines.begin() + static_cast<std::ptrdiff_t>(mark), log->lines.end());
+        const Lines all = lines();
+        return Lines(all.begin() + static_cast<std::ptrdiff_t>(mark), all.end());
+    }
+
+    // How many log lines begin with prefix.
+    long counted(const std::string &prefix) const
+    {
+        const Lines all = lines();
+        return std::count_if(all.begin(), all.end(),
+                             [&prefix](const auto &line) { return line.rfind(prefix, 0) == 0; });
     }
 
     void renderAndPresent()
@@ -120,8 +133,8 @@ protected:
         view->Flip();
     }
 
-    std::shared_ptr<fake::Log> log = std::make_shared<fake::Log>();
-    std::shared_ptr<fake::Platform> platform = std::make_shared<fake::Platform>();
+    std::shared_ptr<recording::Log> log = std::make_shared<recording::Log>();
+    std::shared_ptr<recording::Platform> platform = std::make_shared<recording::Platform>();
     std::shared_ptr<fault::Faults> faults = std::make_shared<fault::Faults>();
     std::unique_ptr<QWidget> window;
     TDXDraw *view = nullptr;
@@ -135,16 +148,20 @@ TEST_F(TDXDrawTest, InitialisesInOrderAndHandsTheObjectsToTheHandlers)
 {
     view->Initialize();
 
-    const std::string objects = "root scene camera in scene device device viewport initialised";
-    EXPECT_EQ(
-        log->lines,
-        (Lines{"loadRetainedMode()", "createContext()", "openPrimarySurface()",
-               "createBackSurface(529x377, depth)", "surface.clear()", "Direct3DRMCreate()",
-               "root.CreateDeviceFromSurface(529x377, depth 24)", "device.SetTextureQuality(0)",
-               "root.CreateFrame(null)", "root.CreateFrame(scene)",
-               "root.CreateViewport(device, camera, 0, 0, 529, 377)", "viewport.SetBack(5000)",
-               "createVBlankClock()", "OnInitialize(view) " + objects,
-               "OnInitializeSurface(view) " + objects, "surface.clear()"}));
+    // The scene is frame1, the camera frame2 in it.
+    const std::string objects =
+        "d3drm frame1 frame2 in frame1 device1 device1 viewport1 initialised";
+    EXPECT_EQ(lines(), (Lines{"driver.loadRetainedMode(library1)", "driver.createContext(context1)",
+                              "driver.openPrimarySurface()",
+                              "driver.createBackSurface(529x377, depth, surface1)",
+                              "surface1.clear()", "library1.Direct3DRMCreate(d3drm)",
+                              "d3drm.CreateDeviceFromSurface(529x377, depth 24, device1)",
+                              "device1.SetTextureQuality(0)", "d3drm.CreateFrame(null, frame1)",
+                              "d3drm.CreateFrame(frame1, frame2)",
+                              "d3drm.CreateViewport(device1, frame2, 0, 0, 529, 377, viewport1)",
+                              "viewport1.SetBack(5000)", "driver.createVBlankClock()",
+                              "OnInitialize(view) " + objects,
+                              "OnInitializeSurface(view) " + objects, "surface1.clear()"}));
     EXPECT_EQ(view->state(), TDXDraw::State::Initialized);
     EXPECT_EQ(view->Viewport()->GetBack(), 5000.0f);
     EXPECT_EQ(view->SurfaceWidth(), 529);
@@ -158,14 +175,14 @@ TEST_F(TDXDrawTest, InitialisesOnceAfterTheWindowHasHandledItsFirstShowing)
     EXPECT_EQ(view->state(), TDXDraw::State::NotInitialized) << "not while the window shows";
     QApplication::processEvents();
     ASSERT_EQ(view->state(), TDXDraw::State::Initialized);
-    ASSERT_GE(log->lines.size(), 2u);
-    EXPECT_EQ(log->lines[0], "window.showEvent");
-    EXPECT_EQ(log->lines[1], "loadRetainedMode()");
+    ASSERT_GE(lines().size(), 2u);
+    EXPECT_EQ(lines()[0], "window.showEvent()");
+    EXPECT_EQ(lines()[1], "driver.loadRetainedMode(library1)");
 
     window->hide();
     window->show();
     QApplication::processEvents();
-    EXPECT_EQ(std::count(log->lines.begin(), log->lines.end(), "loadRetainedMode()"), 1);
+    EXPECT_EQ(counted("driver.loadRetainedMode("), 1);
 }
 
 TEST_F(TDXDrawTest, ShowingDoesNotInitialiseWithoutAutoInitialize)
@@ -173,12 +190,12 @@ TEST_F(TDXDrawTest, ShowingDoesNotInitialiseWithoutAutoInitialize)
     window->show();
     QApplication::processEvents();
     EXPECT_EQ(view->state(), TDXDraw::State::NotInitialized);
-    EXPECT_EQ(log->lines, Lines{"window.showEvent"});
+    EXPECT_EQ(lines(), Lines{"window.showEvent()"});
 }
 
 TEST_F(TDXDrawTest, WatchesTheWindowItIsPutInto)
 {
-    auto *late = new TDXDraw(std::make_unique<fake::DisplayDriver>(log, platform));
+    auto *late = new TDXDraw(std::make_unique<recording::RecordingDisplayDriver>(log, platform));
     late->setParent(window.get());
     window->show();
     QApplication::processEvents();
@@ -218,12 +235,12 @@ TEST_F(TDXDrawTest, IsBlackAfterInitialisationAndShowsThePictureAfterRenderAndPr
     EXPECT_TRUE(allPixels(*view->Surface(), kBlack));
     EXPECT_EQ(centre(*view), kBlack);
 
-    const size_t mark = log->lines.size();
+    const size_t mark = lines().size();
     renderAndPresent();
     EXPECT_EQ(since(mark),
-              (Lines{"viewport.Clear()", "viewport.Render(scene)", "device.Update()"}));
-    EXPECT_TRUE(allPixels(*view->Surface(), fake::kPictureColor));
-    EXPECT_EQ(centre(*view), fake::kPictureColor);
+              (Lines{"viewport1.Clear()", "viewport1.Render(frame1)", "device1.Update()"}));
+    EXPECT_TRUE(allPixels(*view->Surface(), recording::kPictureColor));
+    EXPECT_EQ(centre(*view), recording::kPictureColor);
 }
 
 TEST_F(TDXDrawTest, ASmallerSurfaceIsShownUnscaledCentredOnlyWithCenter)
@@ -233,16 +250,16 @@ TEST_F(TDXDrawTest, ASmallerSurfaceIsShownUnscaledCentredOnlyWithCenter)
     view->setSurfaceHeight(51);
     view->setColor(QColor(10, 20, 30));
     view->Initialize();
-    EXPECT_EQ(log->lines[3], "createBackSurface(101x51, depth)");
+    EXPECT_EQ(lines()[3], "driver.createBackSurface(101x51, depth, surface1)");
     renderAndPresent();
     QImage shown = view->grab().toImage();
     // Centred in 529 x 377: columns 214 to 314, rows 163 to 213.
-    EXPECT_EQ(shown.pixel(214, 163), fake::kPictureColor);
-    EXPECT_EQ(shown.pixel(314, 213), fake::kPictureColor);
+    EXPECT_EQ(shown.pixel(214, 163), recording::kPictureColor);
+    EXPECT_EQ(shown.pixel(314, 213), recording::kPictureColor);
     EXPECT_EQ(shown.pixel(213, 163), QColor(10, 20, 30).rgb());
     EXPECT_EQ(shown.pixel(314, 214), QColor(10, 20, 30).rgb());
 
-    TDXDraw corner(std::make_unique<fake::DisplayDriver>(log, platform));
+    TDXDraw corner(std::make_unique<recording::RecordingDisplayDriver>(log, platform));
     corner.resize(529, 377);
     corner.setAutoInitialize(false);
     corner.setAutoSize(false);
@@ -253,9 +270,9 @@ TEST_F(TDXDrawTest, ASmallerSurfaceIsShownUnscaledCentredOnlyWithCenter)
     corner.Render();
     corner.Flip();
     shown = corner.grab().toImage();
-    EXPECT_EQ(shown.pixel(0, 0), fake::kPictureColor);
-    EXPECT_EQ(shown.pixel(100, 50), fake::kPictureColor);
-    EXPECT_NE(shown.pixel(101, 50), fake::kPictureColor);
+    EXPECT_EQ(shown.pixel(0, 0), recording::kPictureColor);
+    EXPECT_EQ(shown.pixel(100, 50), recording::kPictureColor);
+    EXPECT_NE(shown.pixel(101, 50), recording::kPictureColor);
 }
 
 TEST_F(TDXDrawTest, PresentPaintsAtOnceAndPaintingShowsThePictureAgainWithoutRendering)
@@ -271,9 +288,9 @@ TEST_F(TDXDrawTest, PresentPaintsAtOnceAndPaintingShowsThePictureAgainWithoutRen
     view->Flip();
     EXPECT_EQ(counter.paints, 1) << "present paints before it returns";
 
-    const size_t mark = log->lines.size();
+    const size_t mark = lines().size();
     const size_t sleeps = platform->sleeps.size();
-    EXPECT_EQ(centre(*view), fake::kPictureColor);
+    EXPECT_EQ(centre(*view), recording::kPictureColor);
     view->update();
     QApplication::processEvents();
     EXPECT_GE(counter.paints, 2);
@@ -299,13 +316,13 @@ TEST_F(TDXDrawTest, PresentDoesNotWaitWithoutWaitVBlank)
     view->Initialize();
     renderAndPresent();
     EXPECT_TRUE(platform->sleeps.empty());
-    EXPECT_TRUE(allPixels(*view->Surface(), fake::kPictureColor));
+    EXPECT_TRUE(allPixels(*view->Surface(), recording::kPictureColor));
 }
 
 TEST_F(TDXDrawTest, RenderAndPresentDoNothingBeforeInitialisation)
 {
     renderAndPresent();
-    EXPECT_TRUE(log->lines.empty());
+    EXPECT_TRUE(lines().empty());
     EXPECT_TRUE(platform->sleeps.empty());
 }
 
@@ -313,12 +330,12 @@ TEST_F(TDXDrawTest, RenderDoesNothingWithout3DOrRetainedMode)
 {
     for (const auto missing : {TDXDraw::do3D, TDXDraw::doRetainedMode}) {
         SCOPED_TRACE(missing);
-        TDXDraw other(std::make_unique<fake::DisplayDriver>(log, platform));
+        TDXDraw other(std::make_unique<recording::RecordingDisplayDriver>(log, platform));
         other.resize(40, 30);
         other.setAutoInitialize(false);
         other.setOptions(kStoredOptions & ~TDXDraw::TDXDrawOptions(missing));
         other.Initialize();
-        const size_t mark = log->lines.size();
+        const size_t mark = lines().size();
         other.Render();
         EXPECT_TRUE(since(mark).empty());
     }
@@ -380,7 +397,7 @@ struct FailureCase
 {
     const char *name;
     fault::Step step;
-    fake::RootFaults rootFaults;
+    recording::RootFaults rootFaults;
     const char *message;
 };
 
@@ -394,7 +411,7 @@ class FailureTest : public TDXDrawTest, public ::testing::WithParamInterface<Fai
 };
 
 const FailureCase kFailureCases[] = {
-    {"LibraryNotLoaded", fault::Step::LoadLibrary, {}, "libfake.so not loaded"},
+    {"LibraryNotLoaded", fault::Step::LoadLibrary, {}, "librecording.so not loaded"},
     {"NoDisplay", fault::Step::Display, {}, "DirectDraw cannot be initialized"},
     {"DisplayTooOld", fault::Step::Version, {}, "Necessary since DirectX 6"},
     {"NoConfigAtDesktopDepth", fault::Step::Config, {}, "3D device not found"},
@@ -413,7 +430,7 @@ const FailureCase kFailureCases[] = {
      "Direct3D RetainedMode cannot be initialized"},
     {"NoCameraFrame",
      fault::Step::None,
-     {.cameraFrame = true},
+     {.childFrame = true},
      "Direct3D RetainedMode cannot be initialized"},
     {"NoViewport",
      fault::Step::None,
@@ -442,14 +459,14 @@ TEST_P(FailureTest, ReportsTheStepReleasesEverythingAndStaysFailed)
     EXPECT_EQ(view->Viewport(), nullptr);
     EXPECT_EQ(view->Surface(), nullptr);
     EXPECT_EQ(view->OptionsInEffect(), TDXDraw::TDXDrawOptions());
-    EXPECT_TRUE(log->live.empty()) << "every retained-mode object released";
-    for (const auto &line : log->lines)
+    EXPECT_EQ(log->liveObjects(), 0) << "every retained-mode object released";
+    for (const auto &line : lines())
         EXPECT_EQ(line.rfind("On", 0), std::string::npos) << "no handler runs: " << line;
     if (c.step != fault::Step::LoadLibrary) {
-        EXPECT_EQ(log->lines.back(), "~library") << "the library goes last";
+        EXPECT_EQ(lines().back(), "~library1") << "the library goes last";
     }
 
-    const size_t mark = log->lines.size();
+    const size_t mark = lines().size();
     renderAndPresent();
     view->Initialize(); // no second attempt
     EXPECT_TRUE(since(mark).empty());
@@ -504,15 +521,12 @@ TEST_P(HandlerFaultTest, PassesTheExceptionOnAndLeavesTheViewInitialisedAndBlack
         EXPECT_STREQ(error.what(), c.message);
     }
     EXPECT_EQ(view->state(), TDXDraw::State::Initialized);
-    EXPECT_EQ(
-        std::count_if(log->lines.begin(), log->lines.end(),
-                      [](const auto &line) { return line.rfind("OnInitializeSurface", 0) == 0; }),
-        c.inOnInitialize ? 0 : 1);
-    EXPECT_EQ(log->lines.back(), "surface.clear()");
+    EXPECT_EQ(counted("OnInitializeSurface"), c.inOnInitialize ? 0 : 1);
+    EXPECT_EQ(lines().back(), "surface1.clear()");
     EXPECT_TRUE(allPixels(*view->Surface(), kBlack));
 
     renderAndPresent();
-    EXPECT_EQ(centre(*view), fake::kPictureColor);
+    EXPECT_EQ(centre(*view), recording::kPictureColor);
 }
 
 const HandlerFaultCase kHandlerFaultCases[] = {
@@ -529,57 +543,54 @@ TEST_F(TDXDrawTest, ALostSurfaceIsRestoredBlackOnTheNextPresent)
 {
     view->Initialize();
     renderAndPresent();
-    ASSERT_EQ(centre(*view), fake::kPictureColor);
+    ASSERT_EQ(centre(*view), recording::kPictureColor);
 
     platform->contextReset = true;
-    size_t mark = log->lines.size();
+    size_t mark = lines().size();
     view->Render();
     EXPECT_TRUE(since(mark).empty()) << "nothing drawn through a reset context";
     view->Flip();
-    EXPECT_EQ(since(mark), (Lines{"~surface", "~context1", "createContext()",
-                                  "createBackSurface(529x377, depth)", "surface.clear()",
-                                  "device.RestoreSurface(529x377)"}));
+    EXPECT_EQ(since(mark),
+              (Lines{"~surface1", "~context1", "driver.createContext(context2)",
+                     "driver.createBackSurface(529x377, depth, surface2)", "surface2.clear()",
+                     "device1.RestoreSurface(529x377, depth 24)"}));
     EXPECT_TRUE(allPixels(*view->Surface(), kBlack));
     EXPECT_EQ(centre(*view), kBlack);
 
-    mark = log->lines.size();
+    mark = lines().size();
     view->Flip();
     EXPECT_TRUE(since(mark).empty()) << "restored once, nothing rendered by itself";
     EXPECT_EQ(centre(*view), kBlack);
 
     renderAndPresent();
-    EXPECT_TRUE(allPixels(*view->Surface(), fake::kPictureColor)) << "drawn into the new surface";
-    EXPECT_EQ(centre(*view), fake::kPictureColor);
-    const auto raised = [this](const std::string &event) {
-        return std::count_if(log->lines.begin(), log->lines.end(), [&event](const auto &line) {
-            return line.rfind(event + "(", 0) == 0;
-        });
-    };
-    EXPECT_EQ(raised("OnInitialize"), 1);
-    EXPECT_EQ(raised("OnInitializeSurface"), 1);
+    EXPECT_TRUE(allPixels(*view->Surface(), recording::kPictureColor))
+        << "drawn into the new surface";
+    EXPECT_EQ(centre(*view), recording::kPictureColor);
+    EXPECT_EQ(counted("OnInitialize("), 1);
+    EXPECT_EQ(counted("OnInitializeSurface("), 1);
 }
 
 TEST_F(TDXDrawTest, ARestoreTheDeviceRefusesKeepsTheViewFromDrawingUntilOneWorks)
 {
     view->Initialize();
-    auto *device = dynamic_cast<fake::Device *>(view->D3DRMDevice2());
+    auto *device = dynamic_cast<recording::Device *>(view->D3DRMDevice2());
     ASSERT_NE(device, nullptr);
-    device->failRestore = true;
+    device->setRestoreFails(true);
     platform->contextReset = true;
     view->Flip();
 
-    size_t mark = log->lines.size();
+    size_t mark = lines().size();
     view->Render();
     EXPECT_TRUE(since(mark).empty()) << "the device is not bound to a live surface";
     EXPECT_EQ(view->state(), TDXDraw::State::Initialized);
 
-    device->failRestore = false;
+    device->setRestoreFails(false);
     view->Flip();
-    mark = log->lines.size();
+    mark = lines().size();
     renderAndPresent();
     EXPECT_EQ(since(mark),
-              (Lines{"viewport.Clear()", "viewport.Render(scene)", "device.Update()"}));
-    EXPECT_TRUE(allPixels(*view->Surface(), fake::kPictureColor));
+              (Lines{"viewport1.Clear()", "viewport1.Render(frame1)", "device1.Update()"}));
+    EXPECT_TRUE(allPixels(*view->Surface(), recording::kPictureColor));
 }
 
 // ---- destruction ----------------------------------------------------------
@@ -587,9 +598,11 @@ TEST_F(TDXDrawTest, ARestoreTheDeviceRefusesKeepsTheViewFromDrawingUntilOneWorks
 TEST_F(TDXDrawTest, DestroyingTheWindowReleasesEverythingInOrderTheLibraryLast)
 {
     view->Initialize();
-    const size_t mark = log->lines.size();
+    const size_t mark = lines().size();
     window.reset();
-    EXPECT_EQ(since(mark), (Lines{"~viewport", "~camera", "~scene", "~device", "~root", "~surface",
-                                  "~context1", "~library"}));
-    EXPECT_TRUE(log->live.empty());
+    // The scene holds its camera, and a frame's line follows its children's:
+    // the camera's line first shows the view let go of the camera first.
+    EXPECT_EQ(since(mark), (Lines{"~viewport1", "~frame2", "~frame1", "~device1", "~d3drm",
+                                  "~surface1", "~context1", "~library1"}));
+    EXPECT_EQ(log->liveObjects(), 0);
 }

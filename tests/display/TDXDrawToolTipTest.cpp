@@ -1,10 +1,10 @@
 // The view's tooltip: its state before initialisation, the device, depth buffer
 // and last render time once initialised, and the failure's message.
 
-#include "FakeDisplayDriver.h"
 #include "FaultyDisplayDriver.h"
 
 #include <QWidget>
+#include <RecordingDisplayDriver.h>
 #include <chrono>
 #include <deque>
 #include <display/DisplayError.h>
@@ -29,9 +29,10 @@ protected:
     {
         window = std::make_unique<QWidget>();
         window->resize(696, 480);
-        view = new TDXDraw(std::make_unique<fault::FaultyDisplayDriver>(
-                               std::make_unique<fake::DisplayDriver>(log, platform), faults),
-                           window.get());
+        view = new TDXDraw(
+            std::make_unique<fault::FaultyDisplayDriver>(
+                std::make_unique<recording::RecordingDisplayDriver>(log, platform), faults),
+            window.get());
         view->setGeometry(24, 24, 529, 377);
         view->setOptions(kStoredOptions);
         view->setAutoInitialize(false);
@@ -57,8 +58,8 @@ protected:
 
     std::string toolTip() const { return view->toolTip().toStdString(); }
 
-    std::shared_ptr<fake::Log> log = std::make_shared<fake::Log>();
-    std::shared_ptr<fake::Platform> platform = std::make_shared<fake::Platform>();
+    std::shared_ptr<recording::Log> log = std::make_shared<recording::Log>();
+    std::shared_ptr<recording::Platform> platform = std::make_shared<recording::Platform>();
     std::shared_ptr<fault::Faults> faults = std::make_shared<fault::Faults>();
     std::deque<Clock::time_point> times;
     std::unique_ptr<QWidget> window;
@@ -89,14 +90,14 @@ void PrintTo(const DeviceCase &c, std::ostream *os)
 
 const DeviceCase kDeviceCases[] = {
     {"SoftwareWithDepth", false, true, kStoredOptions,
-     "Device: fake (software)\nDepth buffer: 24-bit\nLast render: none yet"},
+     "Device: recording (software)\nDepth buffer: 24-bit\nLast render: none yet"},
     {"HardwareWithDepth", true, true, kStoredOptions,
-     "Device: fake (hardware)\nDepth buffer: 24-bit\nLast render: none yet"},
+     "Device: recording (hardware)\nDepth buffer: 24-bit\nLast render: none yet"},
     {"NoDepthBufferAvailable", false, false, kStoredOptions,
-     "Device: fake (software)\nDepth buffer: none\nLast render: none yet"},
+     "Device: recording (software)\nDepth buffer: none\nLast render: none yet"},
     {"DepthBufferNotAskedFor", true, true,
      kStoredOptions & ~TDXDraw::TDXDrawOptions(TDXDraw::doZBuffer),
-     "Device: fake (hardware)\nDepth buffer: none\nLast render: none yet"},
+     "Device: recording (hardware)\nDepth buffer: none\nLast render: none yet"},
 };
 
 class DeviceToolTipTest : public ToolTipTest, public ::testing::WithParamInterface<DeviceCase>
@@ -148,7 +149,7 @@ TEST_P(RenderTimeTest, ShowsHowLongTheLastRenderTook)
     view->Render();
     EXPECT_EQ(view->lastRenderTime(), c.elapsed);
     EXPECT_EQ(toolTip(),
-              std::string("Device: fake (software)\nDepth buffer: 24-bit\n") + c.lastLine);
+              std::string("Device: recording (software)\nDepth buffer: 24-bit\n") + c.lastLine);
     EXPECT_TRUE(times.empty()) << "the clock is read before and after the render";
 }
 
@@ -162,7 +163,7 @@ TEST_F(ToolTipTest, EachRenderReplacesTheTimeAndRenderingThatDrawsNothingKeepsIt
     view->Render();
     nextRenderTakes(7500us);
     view->Render();
-    EXPECT_EQ(toolTip(), "Device: fake (software)\nDepth buffer: 24-bit\nLast render: 7.5 ms");
+    EXPECT_EQ(toolTip(), "Device: recording (software)\nDepth buffer: 24-bit\nLast render: 7.5 ms");
 
     // A reset context: the render draws nothing and the clock is not read.
     platform->contextReset = true;
@@ -177,7 +178,7 @@ TEST_F(ToolTipTest, SurfacesMadeAnewReportTheirOwnDepthBuffer)
     platform->contextReset = true;
     view->Flip();
     ASSERT_NE(view->Surface(), nullptr);
-    EXPECT_EQ(toolTip(), "Device: fake (software)\nDepth buffer: none\nLast render: none yet");
+    EXPECT_EQ(toolTip(), "Device: recording (software)\nDepth buffer: none\nLast render: none yet");
 }
 
 struct FailureCase
@@ -193,7 +194,8 @@ void PrintTo(const FailureCase &c, std::ostream *os)
 }
 
 const FailureCase kFailureCases[] = {
-    {"LibraryNotLoaded", fault::Step::LoadLibrary, "Initialisation failed: libfake.so not loaded"},
+    {"LibraryNotLoaded", fault::Step::LoadLibrary,
+     "Initialisation failed: librecording.so not loaded"},
     {"DisplayTooOld", fault::Step::Version, "Initialisation failed: Necessary since DirectX 6"},
     {"NoBackSurface", fault::Step::BackSurface, "Initialisation failed: Surface cannot be made"},
     {"DeviceStepFails", fault::Step::Device,
@@ -231,7 +233,8 @@ TEST_F(ToolTipTest, AHandlersExceptionLeavesTheViewInitialisedAndSoNamed)
                      [](QObject *) { throw std::runtime_error("scene set-up failed"); });
     EXPECT_THROW(view->Initialize(), std::runtime_error);
     EXPECT_TRUE(view->failureMessage().isEmpty());
-    EXPECT_EQ(toolTip(), "Device: fake (software)\nDepth buffer: 24-bit\nLast render: none yet");
+    EXPECT_EQ(toolTip(),
+              "Device: recording (software)\nDepth buffer: 24-bit\nLast render: none yet");
 }
 
 } // namespace

@@ -1,42 +1,66 @@
 #include "RecordingDisplayDriver.h"
 
 #include <algorithm>
-#include <vector>
+#include <cstdint>
 
 namespace recording {
 
 namespace {
 
-// The library's entry point makes a recording root.
+// The library's entry point makes a recording root with the platform's faults.
 class RecordingLibrary final : public display::RetainedLibrary
 {
 public:
-    explicit RecordingLibrary(std::shared_ptr<Log> log) : m_log(std::move(log)) {}
+    RecordingLibrary(std::shared_ptr<Log> log, std::shared_ptr<Platform> platform)
+        : m_log(std::move(log)), m_platform(std::move(platform)), m_name(m_log->nextName("library"))
+    {
+    }
+    ~RecordingLibrary() override { m_log->add("~" + m_name); }
+    const std::string &name() const { return m_name; }
     HRESULT Direct3DRMCreate(IDirect3DRM **root) override
     {
-        *root = RefPtr<Root>::adopt(new Root(m_log)).detach();
+        auto made = RefPtr<Root>::adopt(new Root(m_log, m_platform->rootFaults));
+        m_log->add(m_name + ".Direct3DRMCreate(" + made->name() + ")");
+        *root = made.detach();
         return D3DRM_OK;
     }
 
 private:
     std::shared_ptr<Log> m_log;
+    std::shared_ptr<Platform> m_platform;
+    std::string m_name;
 };
 
 class Context final : public display::DrawingContext
 {
 public:
+    Context(std::shared_ptr<Log> log, std::shared_ptr<Platform> platform)
+        : m_log(std::move(log)), m_platform(std::move(platform)), m_name(m_log->nextName("context"))
+    {
+    }
+    ~Context() override { m_log->add("~" + m_name); }
+    const std::string &name() const { return m_name; }
     bool makeCurrent() override { return true; }
-    bool wasReset() override { return false; }
+    bool wasReset() override { return m_platform->contextReset; }
+
+private:
+    std::shared_ptr<Log> m_log;
+    std::shared_ptr<Platform> m_platform;
+    std::string m_name;
 };
 
 class Surface final : public display::DrawingSurface
 {
 public:
-    Surface(int width, int height, int depthBits)
-        : m_width(width), m_height(height), m_depthBits(depthBits),
-          m_pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0xff000000u)
+    Surface(std::shared_ptr<Log> log, int width, int height, int depthBits)
+        : m_log(std::move(log)), m_name(m_log->nextName("surface")), m_width(width),
+          m_height(height), m_depthBits(depthBits),
+          // Not black, so a missing clear shows.
+          m_pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0xffff00ffu)
     {
     }
+    ~Surface() override { m_log->add("~" + m_name); }
+    const std::string &name() const { return m_name; }
     D3DRMSURFACE description() override
     {
         return {0, m_width, m_height, m_depthBits, m_pixels.data()};
@@ -44,37 +68,58 @@ public:
     int width() const override { return m_width; }
     int height() const override { return m_height; }
     int depthBits() const override { return m_depthBits; }
-    void clear() override { std::fill(m_pixels.begin(), m_pixels.end(), 0xff000000u); }
+    void clear() override
+    {
+        m_log->add(m_name + ".clear()");
+        std::fill(m_pixels.begin(), m_pixels.end(), 0xff000000u);
+    }
     const std::uint32_t *pixels() const override { return m_pixels.data(); }
 
 private:
+    std::shared_ptr<Log> m_log;
+    std::string m_name;
     int m_width, m_height, m_depthBits;
     std::vector<std::uint32_t> m_pixels;
 };
 
 } // namespace
 
-RecordingDisplayDriver::RecordingDisplayDriver(std::shared_ptr<Log> log, bool hardware)
-    : m_log(std::move(log)), m_hardware(hardware)
+RecordingDisplayDriver::RecordingDisplayDriver(std::shared_ptr<Log> log,
+                                               std::shared_ptr<Platform> platform)
+    : m_log(std::move(log)), m_platform(std::move(platform))
 {
+}
+
+RecordingDisplayDriver::RecordingDisplayDriver(std::shared_ptr<Log> log, bool hardware)
+    : RecordingDisplayDriver(std::move(log), std::make_shared<Platform>())
+{
+    m_platform->hardware = hardware;
 }
 
 std::unique_ptr<display::RetainedLibrary> RecordingDisplayDriver::loadRetainedMode()
 {
-    if (m_libraryMissing)
+    if (m_libraryMissing) {
+        m_log->add("driver.loadRetainedMode() failed");
         return nullptr;
-    return std::make_unique<RecordingLibrary>(m_log);
+    }
+    auto library = std::make_unique<RecordingLibrary>(m_log, m_platform);
+    m_log->add("driver.loadRetainedMode(" + library->name() + ")");
+    return library;
 }
 
 std::unique_ptr<display::DrawingContext>
 RecordingDisplayDriver::createContext(display::ContextFailure *failure)
 {
     *failure = display::ContextFailure::None;
-    return std::make_unique<Context>();
+    m_platform->contextReset = false;
+    auto context = std::make_unique<Context>(m_log, m_platform);
+    m_log->add("driver.createContext(" + context->name() + ")");
+    return context;
 }
 
 bool RecordingDisplayDriver::openPrimarySurface(QWidget &)
 {
+    m_log->add("driver.openPrimarySurface()");
     return true;
 }
 
@@ -82,24 +127,33 @@ std::unique_ptr<display::DrawingSurface>
 RecordingDisplayDriver::createBackSurface(display::DrawingContext &, int width, int height,
                                           bool wantDepth)
 {
-    return std::make_unique<Surface>(width, height, wantDepth ? 24 : 0);
+    auto surface = std::make_unique<Surface>(m_log, width, height,
+                                             wantDepth && m_platform->depthAvailable ? 24 : 0);
+    m_log->add("driver.createBackSurface(" + std::to_string(width) + "x" + std::to_string(height) +
+               (wantDepth ? ", depth, " : ", ") + surface->name() + ")");
+    return surface;
 }
 
 HRESULT RecordingDisplayDriver::createDevice(IDirect3DRM &root, const D3DRMSURFACE &surface,
                                              IDirect3DRMDevice2 **device)
 {
     const HRESULT result = root.CreateDeviceFromSurface(&surface, device);
-    if (auto *recorded = dynamic_cast<Device *>(*device))
-        recorded->setHardware(m_hardware);
+    if (result == D3DRM_OK)
+        if (auto *recorded = dynamic_cast<Device *>(*device))
+            recorded->setHardware(m_platform->hardware);
     return result;
 }
 
 std::unique_ptr<display::VBlankClock> RecordingDisplayDriver::createVBlankClock(QWidget &)
 {
-    // A clock that never sleeps: tests wait for nothing.
-    display::VBlankClock::Timer timer{[] { return display::VBlankClock::Clock::now(); },
-                                      [](display::VBlankClock::Clock::duration) {}};
-    return std::make_unique<display::VBlankClock>(60.0, timer);
+    m_log->add("driver.createVBlankClock()");
+    std::shared_ptr<Platform> platform = m_platform;
+    display::VBlankClock::Timer timer{[platform] { return platform->now; },
+                                      [platform](display::VBlankClock::Clock::duration d) {
+                                          platform->sleeps.push_back(d);
+                                          platform->now += d;
+                                      }};
+    return std::make_unique<display::VBlankClock>(m_platform->refreshRate, std::move(timer));
 }
 
 } // namespace recording

@@ -1,23 +1,49 @@
 #pragma once
 
 // A display driver whose retained-mode library is the recording double: the
-// view initialises without EGL or a GPU, and every 3D call lands in one log.
+// view initialises without EGL or a GPU, and every step lands in the double's
+// log beside the 3D calls. The context is a flag, the back surface a block of
+// memory, and the vertical-blank clock runs on the platform's own time, which
+// only its sleeps move on: tests wait for nothing.
 
 #include "RecordingRetained.h"
 
+#include <chrono>
 #include <display/DisplayDriver.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace recording {
+
+// What the recorded platform offers and how it misbehaves; tests change it at
+// will, also while a view uses it.
+struct Platform
+{
+    // Not the real library's name, so a message is seen to take the driver's.
+    std::string libraryFileName = "librecording.so";
+    // Whether the devices made say they draw on hardware.
+    bool hardware = false;
+    // Whether a back surface gets the depth buffer asked for.
+    bool depthAvailable = true;
+    // Copied into each root as it is made.
+    RootFaults rootFaults;
+    // Set to make the current context report a reset; a new context clears it.
+    bool contextReset = false;
+    double refreshRate = 60.0;
+    std::chrono::steady_clock::time_point now{};
+    // Every sleep of the vertical-blank clock, in order.
+    std::vector<std::chrono::steady_clock::duration> sleeps;
+};
 
 class RecordingDisplayDriver final : public display::DisplayDriver
 {
 public:
-    // hardware: whether the devices it makes say they draw on hardware.
+    RecordingDisplayDriver(std::shared_ptr<Log> log, std::shared_ptr<Platform> platform);
+    // A platform of its own, whose devices draw on hardware or not.
     explicit RecordingDisplayDriver(std::shared_ptr<Log> log, bool hardware = false);
 
-    std::string libraryFileName() const override { return kDirect3DRMLibraryName; }
+    std::string libraryFileName() const override { return m_platform->libraryFileName; }
     std::unique_ptr<display::RetainedLibrary> loadRetainedMode() override;
     std::unique_ptr<display::DrawingContext>
     createContext(display::ContextFailure *failure) override;
@@ -34,7 +60,7 @@ public:
 
 private:
     std::shared_ptr<Log> m_log;
-    bool m_hardware;
+    std::shared_ptr<Platform> m_platform;
     bool m_libraryMissing = false;
 };
 

@@ -52,6 +52,7 @@ Counted::~Counted()
 {
     auto &objects = m_log->m_objects;
     objects.erase(std::remove(objects.begin(), objects.end(), this), objects.end());
+    m_log->add("~" + m_name);
 }
 
 ULONG Counted::release()
@@ -62,13 +63,29 @@ ULONG Counted::release()
     return left;
 }
 
+namespace {
+
+std::string callText(const std::string &object, const std::string &operation,
+                     const std::vector<std::string> &args)
+{
+    std::string text = object + "." + operation + "(";
+    for (size_t i = 0; i < args.size(); ++i)
+        text += (i ? ", " : "") + args[i];
+    return text + ")";
+}
+
+} // namespace
+
 void Counted::record(const std::string &operation, const std::vector<std::string> &args,
                      std::vector<D3DVALUE> values)
 {
-    std::string text = m_name + "." + operation + "(";
-    for (size_t i = 0; i < args.size(); ++i)
-        text += (i ? ", " : "") + args[i];
-    m_log->add(text + ")", std::move(values));
+    m_log->add(callText(m_name, operation, args), std::move(values));
+}
+
+void Counted::recordFailure(const std::string &operation, const std::vector<std::string> &args,
+                            std::vector<D3DVALUE> values)
+{
+    m_log->add(callText(m_name, operation, args) + " failed", std::move(values));
 }
 
 std::string nameOf(IUnknown *object)
@@ -95,6 +112,13 @@ std::vector<std::string> withReference(IUnknown *reference, std::initializer_lis
     for (std::string &s : formatted(values))
         out.push_back(std::move(s));
     return out;
+}
+
+// "529x377, depth 24": what a device is bound to.
+std::string surfaceText(const D3DRMSURFACE &surface)
+{
+    return std::to_string(surface.width) + "x" + std::to_string(surface.height) + ", depth " +
+           std::to_string(surface.depthBits);
 }
 
 } // namespace
@@ -225,12 +249,24 @@ HRESULT Device::SetTextureQuality(D3DRMTEXTUREQUALITY quality)
 HRESULT Device::Update()
 {
     record("Update", {});
+    if (m_surface.pixels)
+        std::fill_n(m_surface.pixels,
+                    static_cast<size_t>(m_surface.width) * static_cast<size_t>(m_surface.height),
+                    kPictureColor);
     return D3DRM_OK;
 }
 
-HRESULT Device::RestoreSurface(const D3DRMSURFACE *)
+HRESULT Device::RestoreSurface(const D3DRMSURFACE *surface)
 {
-    record("RestoreSurface", {});
+    if (!surface)
+        return D3DRMERR_BADVALUE;
+    record("RestoreSurface", {surfaceText(*surface)});
+    if (m_restoreFails) {
+        // The old surface is gone: an Update now must not write into its memory.
+        m_surface = {};
+        return D3DRMERR_DEVICEFAILED;
+    }
+    m_surface = *surface;
     return D3DRM_OK;
 }
 
@@ -273,7 +309,10 @@ HRESULT Viewport::GetCamera(IDirect3DRMFrame **camera)
     return D3DRM_OK;
 }
 
-Root::Root(std::shared_ptr<Log> log) : Counted(std::move(log), "d3drm") {}
+Root::Root(std::shared_ptr<Log> log, RootFaults faults)
+    : Counted(std::move(log), "d3drm"), m_faults(faults)
+{
+}
 
 std::string Root::takeName(const std::string &kind)
 {
@@ -284,6 +323,10 @@ std::string Root::takeName(const std::string &kind)
 
 HRESULT Root::CreateFrame(IDirect3DRMFrame *parent, IDirect3DRMFrame **frame)
 {
+    if (parent ? m_faults.childFrame : m_faults.sceneFrame) {
+        recordFailure("CreateFrame", {nameOf(parent)});
+        return D3DRMERR_OUTOFMEMORY;
+    }
     auto *parentFrame = dynamic_cast<Frame *>(parent);
     auto made = RefPtr<Frame>::adopt(new Frame(m_log, takeName("frame"), parentFrame));
     record("CreateFrame", {nameOf(parent), made->name()});
@@ -312,10 +355,16 @@ HRESULT Root::CreateLightRGB(D3DRMLIGHTTYPE type, D3DVALUE red, D3DVALUE green, 
     return D3DRM_OK;
 }
 
-HRESULT Root::CreateDeviceFromSurface(const D3DRMSURFACE *, IDirect3DRMDevice2 **device)
+HRESULT Root::CreateDeviceFromSurface(const D3DRMSURFACE *surface, IDirect3DRMDevice2 **device)
 {
-    auto made = RefPtr<Device>::adopt(new Device(m_log, takeName("device")));
-    record("CreateDeviceFromSurface", {made->name()});
+    if (!surface)
+        return D3DRMERR_BADVALUE;
+    if (m_faults.device) {
+        recordFailure("CreateDeviceFromSurface", {surfaceText(*surface)});
+        return D3DRMERR_DEVICEFAILED;
+    }
+    auto made = RefPtr<Device>::adopt(new Device(m_log, takeName("device"), *surface));
+    record("CreateDeviceFromSurface", {surfaceText(*surface), made->name()});
     *device = made.detach();
     return D3DRM_OK;
 }
@@ -323,9 +372,15 @@ HRESULT Root::CreateDeviceFromSurface(const D3DRMSURFACE *, IDirect3DRMDevice2 *
 HRESULT Root::CreateViewport(IDirect3DRMDevice *device, IDirect3DRMFrame *camera, DWORD x, DWORD y,
                              DWORD width, DWORD height, IDirect3DRMViewport **viewport)
 {
+    std::vector<std::string> args{nameOf(device),    nameOf(camera),        std::to_string(x),
+                                  std::to_string(y), std::to_string(width), std::to_string(height)};
+    if (m_faults.viewport) {
+        recordFailure("CreateViewport", args);
+        return D3DRMERR_OUTOFMEMORY;
+    }
     auto made = RefPtr<Viewport>::adopt(new Viewport(m_log, takeName("viewport"), camera));
-    record("CreateViewport", {nameOf(device), nameOf(camera), std::to_string(x), std::to_string(y),
-                              std::to_string(width), std::to_string(height), made->name()});
+    args.push_back(made->name());
+    record("CreateViewport", args);
     *viewport = made.detach();
     return D3DRM_OK;
 }

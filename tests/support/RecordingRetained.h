@@ -2,9 +2,12 @@
 
 // A recording double of the whole retained-mode layer: every operation appends
 // one line to a shared log ("camera.SetPosition(scene, 2, 7, 0)"), with the
-// float arguments kept exactly beside the text. Objects are named as they are
-// made (frame1, mesh1, light1, face1 ...) or by the test. It draws nothing.
+// float arguments kept exactly beside the text, and an object's end appends
+// "~name". Objects are named as they are made (frame1, mesh1, light1, face1 ...)
+// or by the test. The root's creating calls can be made to fail. It draws
+// nothing: a device's Update paints its surface's memory in one known colour.
 
+#include <cstdint>
 #include <memory>
 #include <retained/D3DRM.h>
 #include <retained/RefPtr.h>
@@ -43,10 +46,24 @@ private:
 // to the same single ("0.2" for 0.2f, "0.1" for the single nearest 0.1).
 std::string formatValue(D3DVALUE v);
 
+// The colour a device's Update leaves in every pixel of its surface.
+inline constexpr std::uint32_t kPictureColor = 0xff336699u;
+
+// Which of the root's creating calls fail; each failing call is still logged.
+struct RootFaults
+{
+    bool sceneFrame = false; // a frame without a parent
+    bool childFrame = false; // a frame in another, as a camera in its scene
+    bool device = false;
+    bool viewport = false;
+};
+
 class Counted
 {
 public:
     Counted(std::shared_ptr<Log> log, std::string name);
+    // Logs "~name" after the object's own references are gone, so a frame's
+    // line follows those of the children it was the last to hold.
     virtual ~Counted();
     const std::string &name() const { return m_name; }
     ULONG refCount() const { return m_refs; }
@@ -56,6 +73,9 @@ protected:
     ULONG release();
     void record(const std::string &operation, const std::vector<std::string> &args,
                 std::vector<D3DVALUE> values = {});
+    // Logs a call that made nothing: "name.operation(args) failed".
+    void recordFailure(const std::string &operation, const std::vector<std::string> &args,
+                       std::vector<D3DVALUE> values = {});
     Log &log() { return *m_log; }
     std::shared_ptr<Log> m_log;
 
@@ -149,18 +169,22 @@ private:
     D3DVALUE m_theta = 0;
 };
 
+// Draws into the memory of the surface it was made on or last restored to.
 class Device final : public IDirect3DRMDevice2, public Counted
 {
 public:
-    using Counted::Counted;
+    Device(std::shared_ptr<Log> log, std::string name, const D3DRMSURFACE &surface = {})
+        : Counted(std::move(log), std::move(name)), m_surface(surface)
+    {
+    }
     RECORDING_REFCOUNT
     HRESULT SetTextureQuality(D3DRMTEXTUREQUALITY quality) override;
     HRESULT Update() override;
     D3DRMTEXTUREQUALITY GetTextureQuality() override { return m_textureQuality; }
     D3DRMRENDERQUALITY GetQuality() override { return D3DRMRENDER_GOURAUD; }
     bool GetDither() override { return true; }
-    int GetWidth() override { return 529; }
-    int GetHeight() override { return 377; }
+    int GetWidth() override { return m_surface.width; }
+    int GetHeight() override { return m_surface.height; }
     bool IsHardware() override { return m_hardware; }
     const char *GetDriverName() override { return "recording"; }
     HRESULT RestoreSurface(const D3DRMSURFACE *surface) override;
@@ -168,8 +192,12 @@ public:
     D3DRMRENDERMODE GetRenderMode() override { return m_renderMode; }
 
     void setHardware(bool hardware) { m_hardware = hardware; }
+    // While set, RestoreSurface fails and leaves the device without a surface.
+    void setRestoreFails(bool fails) { m_restoreFails = fails; }
 
 private:
+    D3DRMSURFACE m_surface;
+    bool m_restoreFails = false;
     D3DRMTEXTUREQUALITY m_textureQuality = D3DRMTEXTURE_NEAREST;
     D3DRMRENDERMODE m_renderMode = 0;
     bool m_hardware = false;
@@ -197,7 +225,7 @@ private:
 class Root final : public IDirect3DRM, public Counted
 {
 public:
-    explicit Root(std::shared_ptr<Log> log);
+    explicit Root(std::shared_ptr<Log> log, RootFaults faults = {});
     RECORDING_REFCOUNT
     HRESULT CreateFrame(IDirect3DRMFrame *parent, IDirect3DRMFrame **frame) override;
     HRESULT CreateMeshBuilder(IDirect3DRMMeshBuilder **builder) override;
@@ -214,6 +242,7 @@ public:
 private:
     std::string takeName(const std::string &kind);
     std::string m_nextName;
+    RootFaults m_faults;
 };
 
 #undef RECORDING_REFCOUNT
