@@ -6,25 +6,20 @@
 #include <QString>
 #include <ostream>
 #include <retained/D3DRM.h>
+#include <retained/OrientationRule.h>
 
 // What is wrong with a direction and an up vector, if anything; with any fault
 // the retained-mode layer refuses them and the camera keeps its last
 // orientation.
-enum class OrientationFault
-{
-    None,
-    ZeroDirection,
-    ZeroUp,
-    UpParallel, // up runs along the direction, so it says nothing of which way is up
-};
+using OrientationFault = retained::OrientationFault;
 
+namespace retained {
 void PrintTo(OrientationFault fault, std::ostream *os);
+}
 
-// Judges direction and up exactly as the retained-mode layer does (in double
-// precision; parallel when up's part perpendicular to the direction is at most
-// a millionth of up's length), so it names a fault exactly when the camera
-// keeps its orientation. A zero direction is named before a zero up vector.
-// The components must be finite, as tenths of a 32-bit integer always are.
+// Judges direction and up by the retained-mode layer's own rule, so it names a
+// fault exactly when the camera keeps its orientation. A zero direction is
+// named before a zero up vector.
 OrientationFault classifyOrientation(const D3DVECTOR &direction, const D3DVECTOR &up);
 
 // The one sentence the orientation controls show for fault; empty for None.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/mat3x3.hpp>
+#include <retained/OrientationRule.h>
 
 namespace retained {
 
@@ -35,21 +36,12 @@ bool RigidTransform::finite() const
 
 std::optional<glm::mat3> orientationFrom(const glm::vec3 &direction, const glm::vec3 &up)
 {
-    // Double precision: inputs up to ~1e8 square without losing the small
-    // perpendicular part of a nearly parallel up vector.
-    const glm::dvec3 d(direction);
-    const glm::dvec3 u(up);
-    const double dLength = glm::length(d);
-    const double uLength = glm::length(u);
-    if (!std::isfinite(dLength) || !std::isfinite(uLength) || dLength == 0.0 || uLength == 0.0)
+    const OrientationAxes axes =
+        orientationAxes(direction.x, direction.y, direction.z, up.x, up.y, up.z);
+    if (axes.fault != OrientationFault::None)
         return std::nullopt;
-    const glm::dvec3 z = d / dLength;
-    const glm::dvec3 perpendicular = u - glm::dot(u, z) * z;
-    const double pLength = glm::length(perpendicular);
-    // Parallel within what single-precision input can tell apart.
-    if (!(pLength > 1e-6 * uLength))
-        return std::nullopt;
-    const glm::dvec3 y = perpendicular / pLength;
+    const glm::dvec3 z(axes.z[0], axes.z[1], axes.z[2]);
+    const glm::dvec3 y(axes.y[0], axes.y[1], axes.y[2]);
     const glm::dvec3 x = glm::cross(y, z);
     return glm::mat3(glm::vec3(x), glm::vec3(y), glm::vec3(z));
 }
