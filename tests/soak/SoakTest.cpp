@@ -20,8 +20,9 @@ namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
 // AddressSanitizer holds freed memory in quarantine, so resident memory says
-// nothing about leaks there (LeakSanitizer checks those at exit); the run is
-// shortened to what its slower pace allows and checks the pictures only.
+// nothing about leaks there (LeakSanitizer checks those at exit). The normal
+// build runs the full count; here a tenth is enough to take every path of the
+// loop under the sanitizers, and the pictures are still checked.
 constexpr bool kChecksMemory = false;
 constexpr int kSteps = 10'000;
 #else
