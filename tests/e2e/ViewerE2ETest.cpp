@@ -35,6 +35,7 @@ public:
         }
     }
     bool started() const { return m_pid > 0; }
+    long pid() const { return m_pid; }
     bool exited()
     {
         if (m_status)
@@ -84,7 +85,7 @@ protected:
         ASSERT_TRUE(m_x) << "no X server with XTest at $DISPLAY";
         m_program = std::make_unique<Program>(BOXVIEWER_EXECUTABLE);
         ASSERT_TRUE(m_program->started());
-        auto window = m_x->findWindow("Form1", 20s);
+        auto window = m_x->findWindow("Form1", 20s, m_program->pid());
         ASSERT_TRUE(window) << "the main window did not appear";
         m_window = *window;
         m_origin = m_x->clientOrigin(m_window);

@@ -1,5 +1,6 @@
 #include "XSession.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -32,11 +33,28 @@ std::unique_ptr<XSession> XSession::open()
 
 namespace {
 
-std::optional<Window> findByName(Display *display, Window window, const QString &title)
+long windowPid(Display *display, Window window)
+{
+    Atom type;
+    int format;
+    unsigned long items, after;
+    unsigned char *data = nullptr;
+    long pid = 0;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False,
+                           XA_CARDINAL, &type, &format, &items, &after, &data) == Success &&
+        data && items == 1 && format == 32)
+        pid = *reinterpret_cast<long *>(data);
+    if (data)
+        XFree(data);
+    return pid;
+}
+
+std::optional<Window> findByName(Display *display, Window window, const QString &title, long pid)
 {
     char *name = nullptr;
     if (XFetchName(display, window, &name) && name) {
-        const bool match = title == QString::fromLocal8Bit(name);
+        const bool match = title == QString::fromLocal8Bit(name) &&
+                           (pid == 0 || windowPid(display, window) == pid);
         XFree(name);
         XWindowAttributes attributes;
         if (match && XGetWindowAttributes(display, window, &attributes) &&
@@ -49,7 +67,7 @@ std::optional<Window> findByName(Display *display, Window window, const QString 
         return std::nullopt;
     std::optional<Window> found;
     for (unsigned int i = 0; i < count && !found; ++i)
-        found = findByName(display, children[i], title);
+        found = findByName(display, children[i], title, pid);
     if (children)
         XFree(children);
     return found;
@@ -58,12 +76,12 @@ std::optional<Window> findByName(Display *display, Window window, const QString 
 } // namespace
 
 std::optional<unsigned long> XSession::findWindow(const QString &title,
-                                                  std::chrono::milliseconds timeout)
+                                                  std::chrono::milliseconds timeout, long pid)
 {
     std::optional<Window> found;
     waitFor(
         [&] {
-            found = findByName(m_impl->display, DefaultRootWindow(m_impl->display), title);
+            found = findByName(m_impl->display, DefaultRootWindow(m_impl->display), title, pid);
             return found.has_value();
         },
         timeout);

@@ -18,9 +18,11 @@ public:
     static std::unique_ptr<XSession> open();
     ~XSession();
 
-    // The top-level window titled `title`, waiting up to `timeout` for it.
-    std::optional<unsigned long> findWindow(const QString &title,
-                                            std::chrono::milliseconds timeout);
+    // The mapped window titled `title`, waiting up to `timeout` for it; with a
+    // pid, only one that process made (_NET_WM_PID), so a stray window of an
+    // earlier run cannot stand in for it.
+    std::optional<unsigned long> findWindow(const QString &title, std::chrono::milliseconds timeout,
+                                            long pid = 0);
     // Where the window's client area starts on the screen.
     QPoint clientOrigin(unsigned long window);
 

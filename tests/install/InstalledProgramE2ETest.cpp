@@ -57,6 +57,7 @@ public:
         }
     }
     bool started() const { return m_process.state() == QProcess::Running; }
+    long pid() const { return static_cast<long>(m_process.processId()); }
 
 private:
     QProcess m_process;
@@ -117,7 +118,7 @@ TEST_P(InstalledProgram, DrawsTheBoxOnlyWithTheLibraryFromItsPrefix)
     ASSERT_FALSE(path.isEmpty());
     Program program(path);
     ASSERT_TRUE(program.started()) << path.toStdString();
-    const auto window = m_x->findWindow("Form1", 20s);
+    const auto window = m_x->findWindow("Form1", 20s, program.pid());
     ASSERT_TRUE(window) << "the main window did not appear";
     const QPoint origin = m_x->clientOrigin(*window);
     const auto viewPixel = [&](QPoint p) {
@@ -127,7 +128,7 @@ TEST_P(InstalledProgram, DrawsTheBoxOnlyWithTheLibraryFromItsPrefix)
     if (!GetParam().withLibrary) {
         // The library found nowhere else: the failure is reported and the view
         // keeps the button face.
-        EXPECT_TRUE(m_x->findWindow("boxviewer", 20s)) << "no error box";
+        EXPECT_TRUE(m_x->findWindow("boxviewer", 20s, program.pid())) << "no error box";
         // Black would mean it initialised, once the view has painted at all.
         EXPECT_TRUE(XSession::waitFor([&] { return !isGrey(viewPixel({10, 10}), 0, 0); }, 10s));
         EXPECT_FALSE(isGrey(viewPixel({264, 188}), 0, 0))
