@@ -1,7 +1,7 @@
 // What a screen reader announces for each control: the names and descriptions
 // read through Qt's accessibility interface, as assistive technology reads them.
 
-#include "ExplainingWindow.h"
+#include "RecordingWindow.h"
 
 #include <QAccessible>
 #include <QLineEdit>
@@ -12,6 +12,9 @@
 #include <vector>
 
 namespace {
+
+// What the window explains: tooltips and accessible text.
+using ExplainingWindow = RecordingWindow;
 
 std::string accessibleText(QObject *object, QAccessible::Text text)
 {

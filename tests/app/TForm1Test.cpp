@@ -1,3 +1,5 @@
+#include "RecordingWindow.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -49,40 +51,7 @@ const ControlCase kControls[] = {
     {"sz", "TSpinEdit", {568, 152, 81, 22}, "0"},
 };
 
-// A window whose view draws through the recording double; shown when asked.
-class Window : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        form = std::make_unique<TForm1>();
-        auto driver = std::make_unique<recording::RecordingDisplayDriver>(log, hardware);
-        m_driver = driver.get();
-        form->dxdraw->setDriver(std::move(driver));
-    }
-
-    void show()
-    {
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form->dxdraw->Initialized(); }));
-    }
-
-    std::string scene() const { return nameOf(form->dxdraw->Scene()); }
-    std::string camera() const { return nameOf(form->dxdraw->Camera()); }
-
-    std::vector<std::string> callsSince(size_t start) const
-    {
-        const auto all = log->texts();
-        return {all.begin() + static_cast<long>(start), all.end()};
-    }
-
-    bool hardware = false;
-    std::shared_ptr<Log> log = std::make_shared<Log>();
-    std::unique_ptr<TForm1> form;
-    recording::RecordingDisplayDriver *m_driver = nullptr;
-};
+using Window = RecordingWindow;
 
 class WindowControls : public Window, public ::testing::WithParamInterface<ControlCase>
 {

@@ -1,7 +1,7 @@
 // The window's tooltips: the orientation controls name a fault of their values
 // while there is one, and the view names its state and device.
 
-#include "ExplainingWindow.h"
+#include "RecordingWindow.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -14,6 +14,9 @@
 using namespace std::chrono_literals;
 
 namespace {
+
+// What the window explains: tooltips and accessible text.
+using ExplainingWindow = RecordingWindow;
 
 const char kZeroDirection[] = "The direction is zero: the camera keeps its last orientation.";
 const char kZeroUp[] = "The up vector is zero: the camera keeps its last orientation.";
