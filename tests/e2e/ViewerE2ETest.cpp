@@ -1,6 +1,7 @@
 // Starts the real program on the X server at $DISPLAY, drives it with the
 // pointer and the keyboard, and checks the pixels it puts on the screen.
 
+#include "ViewerLayout.h"
 #include "XSession.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@ extern char **environ;
 namespace {
 
 using namespace std::chrono_literals;
+using namespace viewer;
 
 // The program as a child process, ended when the test ends.
 class Program
@@ -52,28 +54,9 @@ private:
     std::optional<int> m_status;
 };
 
-// Client coordinates of the controls, as the window lays them out.
-const QPoint kView{24, 24};
-const QSize kViewSize{529, 377};
-const QPoint kButtonCentre{568 + 40, 24 + 16};
-QPoint spinCentre(int top)
-{
-    return {568 + 30, top + 11};
-}
-const QPoint kSx = spinCentre(88), kSy = spinCentre(120), kSz = spinCentre(152);
-const QPoint kS1 = spinCentre(208), kS2 = spinCentre(248), kS3 = spinCentre(280);
-const QPoint kS4 = spinCentre(312), kS5 = spinCentre(344), kS6 = spinCentre(376);
-
 int grey(QRgb pixel)
 {
     return qGreen(pixel);
-}
-
-bool isGrey(QRgb pixel, int level, int tolerance = 4)
-{
-    return std::abs(qRed(pixel) - level) <= tolerance &&
-           std::abs(qGreen(pixel) - level) <= tolerance &&
-           std::abs(qBlue(pixel) - level) <= tolerance;
 }
 
 class ViewerE2E : public ::testing::Test

@@ -3,6 +3,7 @@
 // current directory and the environment say, and draws the lit box.
 
 #include "InstallPrefix.h"
+#include "ViewerLayout.h"
 #include "XSession.h"
 
 #include <QDir>
@@ -16,18 +17,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// Client coordinates, as the window lays the controls out.
-const QPoint kView{24, 24};
-const QSize kViewSize{529, 377};
-const QPoint kButtonCentre{568 + 40, 24 + 16};
-
-bool isGrey(QRgb pixel, int level, int tolerance = 4)
-{
-    return std::abs(qRed(pixel) - level) <= tolerance &&
-           std::abs(qGreen(pixel) - level) <= tolerance &&
-           std::abs(qBlue(pixel) - level) <= tolerance;
-}
+using namespace viewer;
 
 // The program as a child process, ended with the test.
 class Program

@@ -4,6 +4,7 @@
 // step waits for the view to change, so a slow run (under valgrind) keeps up.
 // Exit code 0 when every step was seen through, 1 otherwise.
 
+#include "ViewerLayout.h"
 #include "XSession.h"
 
 #include <QImage>
@@ -12,14 +13,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// Client coordinates of the controls, as the window lays them out.
-const QPoint kView{24, 24};
-const QSize kViewSize{529, 377};
-const QPoint kButton{568 + 40, 24 + 16};
-const QPoint kSx{568 + 30, 88 + 11};
-const QPoint kS3{568 + 30, 280 + 11};
-const QPoint kS5{568 + 30, 344 + 11};
+using namespace viewer;
 
 // Steps are slow under valgrind; these only bound a hung run.
 constexpr auto kStart = 600s;
@@ -69,7 +63,7 @@ int main()
         x->typeText(QString::fromLatin1(text));
     };
 
-    if (!changes("Render + Flip", [&] { x->click(origin + kButton); }) ||
+    if (!changes("Render + Flip", [&] { x->click(origin + kButtonCentre); }) ||
         !changes("looking ahead",
                  [&] {
                      typeInto(kS3, "10");

@@ -1,0 +1,39 @@
+#pragma once
+
+// Where the viewer's window puts its controls (client coordinates), and how
+// the end-to-end tests judge the greys it draws.
+
+#include <QColor>
+#include <QPoint>
+#include <QSize>
+#include <cstdlib>
+
+namespace viewer {
+
+inline const QPoint kView{24, 24};
+inline const QSize kViewSize{529, 377};
+inline const QPoint kButtonCentre{568 + 40, 24 + 16};
+
+// The middle of a spin edit's text, for a spin edit whose top is at `top`.
+inline QPoint spinCentre(int top)
+{
+    return {568 + 30, top + 11};
+}
+inline const QPoint kSx = spinCentre(88), kSy = spinCentre(120), kSz = spinCentre(152);
+inline const QPoint kS1 = spinCentre(208), kS2 = spinCentre(248), kS3 = spinCentre(280);
+inline const QPoint kS4 = spinCentre(312), kS5 = spinCentre(344), kS6 = spinCentre(376);
+
+// The scene's lit greys: ambient light alone (0.2) and ambient plus the
+// directional light head-on (0.8).
+inline constexpr int kAmbientGrey = 51;
+inline constexpr int kLitGrey = 204;
+
+// Whether pixel is the grey `level` in every channel, within tolerance.
+inline bool isGrey(QRgb pixel, int level, int tolerance = 4)
+{
+    return std::abs(qRed(pixel) - level) <= tolerance &&
+           std::abs(qGreen(pixel) - level) <= tolerance &&
+           std::abs(qBlue(pixel) - level) <= tolerance;
+}
+
+} // namespace viewer
