@@ -1,6 +1,7 @@
 // The running viewer's peak resident memory (VmHWM) once its first picture is
 // in the view, against a bare Qt window with one button plus one EGL context,
-// each a process of its own started in the same run, on the offscreen platform.
+// each a process of its own started in the same run, on the offscreen platform;
+// for scale, also that bare window whose context draws one frame of the plain box.
 
 #include "MedianReporter.h"
 #include "ProbeLaunch.h"
@@ -46,8 +47,18 @@ int main(int argc, char **argv)
         ->Repetitions(kRepetitions)
         ->Unit(benchmark::kMillisecond);
 
+    benchmark::RegisterBenchmark("BareWindowAndOneFramePeakMemory", peakMemory, BARE_FRAME_PROBE,
+                                 std::vector<std::string>{})
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Repetitions(kRepetitions)
+        ->Unit(benchmark::kMillisecond);
+
     MedianReporter reporter({
         {"ViewerPeakMemory", "BareWindowAndContextPeakMemory", 1.2, "VmHWM_kB"},
+        // For scale: compiling and drawing any shader once, on llvmpipe.
+        {"BareWindowAndOneFramePeakMemory", "BareWindowAndContextPeakMemory", 0, "VmHWM_kB"},
+        {"ViewerPeakMemory", "BareWindowAndOneFramePeakMemory", 0, "VmHWM_kB"},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -1,6 +1,9 @@
 // The least a Qt program with a drawing context does at start-up: a bare
 // window with one button, shown and painted, then one EGL context made. It
 // reports then and ends. The reference for the start-up and memory benchmarks.
+// Built with BARE_PROBE_DRAWS_A_FRAME, the context is the plain OpenGL box's
+// and one frame of it is drawn and read back before the report: what compiling
+// and running any shader costs on top, shown beside the figures for scale.
 
 #include "ProbeReport.h"
 
@@ -10,6 +13,10 @@
 #include <QWidget>
 #include <memory>
 #include <offscreen/Offscreen.h>
+
+#ifdef BARE_PROBE_DRAWS_A_FRAME
+#include "ReferenceBox.h"
+#endif
 
 namespace {
 
@@ -32,14 +39,22 @@ protected:
 private:
     void reached()
     {
+#ifdef BARE_PROBE_DRAWS_A_FRAME
+        m_box = std::make_unique<ReferenceBox>(529, 377);
+        m_box->frame();
+#else
         m_context = offscreen::Context::create(nullptr);
         if (!m_context)
             qFatal("no EGL context");
+#endif
         reportMilestone();
         QCoreApplication::exit(0);
     }
 
     std::unique_ptr<offscreen::Context> m_context;
+#ifdef BARE_PROBE_DRAWS_A_FRAME
+    std::unique_ptr<ReferenceBox> m_box;
+#endif
     bool m_done = false;
 };
 

@@ -1,6 +1,7 @@
 // Process start to the initialised view, and to the first picture after a
 // "Render + Flip", against a bare Qt window with one button plus one EGL
-// context, all in the same run, on the offscreen platform.
+// context, all in the same run, on the offscreen platform. Beside them, for
+// scale, the bare window whose context draws one frame of the plain box.
 
 #include "MedianReporter.h"
 #include "ProbeLaunch.h"
@@ -35,7 +36,8 @@ int main(int argc, char **argv)
          {std::tuple<const char *, const char *, std::vector<std::string>>{
               "StartupToInitialisedView", VIEWER_PROBE, {}},
           {"StartupToFirstPicture", VIEWER_PROBE, {"picture"}},
-          {"BareWindowAndContext", BARE_PROBE, {}}})
+          {"BareWindowAndContext", BARE_PROBE, {}},
+          {"BareWindowAndOneFrame", BARE_FRAME_PROBE, {}}})
         benchmark::RegisterBenchmark(name, launches, path, arguments)
             ->UseManualTime()
             ->Iterations(1)
@@ -45,6 +47,10 @@ int main(int argc, char **argv)
     MedianReporter reporter({
         {"StartupToInitialisedView", "BareWindowAndContext", 1.3, {}},
         {"StartupToFirstPicture", "BareWindowAndContext", 1.3, {}},
+        // For scale: what the plain OpenGL box costs to compile and draw once
+        // on top of the bare window, beside the viewer's first picture.
+        {"BareWindowAndOneFrame", "BareWindowAndContext", 0, {}},
+        {"StartupToFirstPicture", "BareWindowAndOneFrame", 0, {}},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
