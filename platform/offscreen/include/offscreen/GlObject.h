@@ -49,59 +49,17 @@ private:
     GLuint m_id = 0;
 };
 
-struct GlBufferTraits
+// Objects made and deleted in arrays, through glGen*(n, names) and glDelete*(n, names).
+template <void (*Generate)(GLsizei, GLuint *), void (*Delete)(GLsizei, const GLuint *)>
+struct GlGeneratedTraits
 {
     static GLuint create()
     {
         GLuint id = 0;
-        glGenBuffers(1, &id);
+        Generate(1, &id);
         return id;
     }
-    static void destroy(GLuint id) { glDeleteBuffers(1, &id); }
-};
-
-struct GlVertexArrayTraits
-{
-    static GLuint create()
-    {
-        GLuint id = 0;
-        glGenVertexArrays(1, &id);
-        return id;
-    }
-    static void destroy(GLuint id) { glDeleteVertexArrays(1, &id); }
-};
-
-struct GlFramebufferTraits
-{
-    static GLuint create()
-    {
-        GLuint id = 0;
-        glGenFramebuffers(1, &id);
-        return id;
-    }
-    static void destroy(GLuint id) { glDeleteFramebuffers(1, &id); }
-};
-
-struct GlRenderbufferTraits
-{
-    static GLuint create()
-    {
-        GLuint id = 0;
-        glGenRenderbuffers(1, &id);
-        return id;
-    }
-    static void destroy(GLuint id) { glDeleteRenderbuffers(1, &id); }
-};
-
-struct GlSamplerTraits
-{
-    static GLuint create()
-    {
-        GLuint id = 0;
-        glGenSamplers(1, &id);
-        return id;
-    }
-    static void destroy(GLuint id) { glDeleteSamplers(1, &id); }
+    static void destroy(GLuint id) { Delete(1, &id); }
 };
 
 // Shaders are made with glCreateShader(type): construct from the name.
@@ -116,11 +74,11 @@ struct GlProgramTraits
     static void destroy(GLuint id) { glDeleteProgram(id); }
 };
 
-using GlBuffer = GlObject<GlBufferTraits>;
-using GlVertexArray = GlObject<GlVertexArrayTraits>;
-using GlFramebuffer = GlObject<GlFramebufferTraits>;
-using GlRenderbuffer = GlObject<GlRenderbufferTraits>;
-using GlSampler = GlObject<GlSamplerTraits>;
+using GlBuffer = GlObject<GlGeneratedTraits<glGenBuffers, glDeleteBuffers>>;
+using GlVertexArray = GlObject<GlGeneratedTraits<glGenVertexArrays, glDeleteVertexArrays>>;
+using GlFramebuffer = GlObject<GlGeneratedTraits<glGenFramebuffers, glDeleteFramebuffers>>;
+using GlRenderbuffer = GlObject<GlGeneratedTraits<glGenRenderbuffers, glDeleteRenderbuffers>>;
+using GlSampler = GlObject<GlGeneratedTraits<glGenSamplers, glDeleteSamplers>>;
 using GlShader = GlObject<GlShaderTraits>;
 using GlProgram = GlObject<GlProgramTraits>;
 
