@@ -8,25 +8,10 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
-#include <exception>
 
 namespace {
 
 constexpr int kRepetitions = 7;
-
-void peakMemory(benchmark::State &state, const char *path, std::vector<std::string> arguments)
-{
-    for (auto _ : state) {
-        try {
-            const ProbeResult result = launchProbe(path, arguments);
-            state.SetIterationTime(result.seconds);
-            state.counters["VmHWM_kB"] = static_cast<double>(result.peakKb);
-        } catch (const std::exception &e) {
-            state.SkipWithError(e.what());
-            break;
-        }
-    }
-}
 
 } // namespace
 
@@ -34,25 +19,9 @@ int main(int argc, char **argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     benchmark::Initialize(&argc, argv);
-    benchmark::RegisterBenchmark("ViewerPeakMemory", peakMemory, VIEWER_PROBE,
-                                 std::vector<std::string>{"picture"})
-        ->UseManualTime()
-        ->Iterations(1)
-        ->Repetitions(kRepetitions)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BareWindowAndContextPeakMemory", peakMemory, BARE_PROBE,
-                                 std::vector<std::string>{})
-        ->UseManualTime()
-        ->Iterations(1)
-        ->Repetitions(kRepetitions)
-        ->Unit(benchmark::kMillisecond);
-
-    benchmark::RegisterBenchmark("BareWindowAndOneFramePeakMemory", peakMemory, BARE_FRAME_PROBE,
-                                 std::vector<std::string>{})
-        ->UseManualTime()
-        ->Iterations(1)
-        ->Repetitions(kRepetitions)
-        ->Unit(benchmark::kMillisecond);
+    registerProbe("ViewerPeakMemory", VIEWER_PROBE, {"picture"}, kRepetitions);
+    registerProbe("BareWindowAndContextPeakMemory", BARE_PROBE, {}, kRepetitions);
+    registerProbe("BareWindowAndOneFramePeakMemory", BARE_FRAME_PROBE, {}, kRepetitions);
 
     MedianReporter reporter({
         {"ViewerPeakMemory", "BareWindowAndContextPeakMemory", 1.2, "VmHWM_kB"},

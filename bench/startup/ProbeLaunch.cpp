@@ -1,11 +1,13 @@
 #include "ProbeLaunch.h"
 
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <ctime>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 extern char **environ;
 
@@ -61,4 +63,28 @@ ProbeResult launchProbe(const std::string &path, const std::vector<std::string> 
         std::sscanf(report.c_str() + at, "milestone_ns=%lld hwm_kb=%ld", &milestone, &peak) != 2)
         throw std::runtime_error(path + " failed or reported nothing: " + report);
     return {static_cast<double>(milestone - start) * 1e-9, peak};
+}
+
+void measureProbe(benchmark::State &state, const char *path, std::vector<std::string> arguments)
+{
+    for (auto _ : state) {
+        try {
+            const ProbeResult result = launchProbe(path, arguments);
+            state.SetIterationTime(result.seconds);
+            state.counters["VmHWM_kB"] = static_cast<double>(result.peakKb);
+        } catch (const std::exception &e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+    }
+}
+
+void registerProbe(const char *name, const char *path, std::vector<std::string> arguments,
+                   int repetitions)
+{
+    benchmark::RegisterBenchmark(name, measureProbe, path, std::move(arguments))
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Repetitions(repetitions)
+        ->Unit(benchmark::kMillisecond);
 }

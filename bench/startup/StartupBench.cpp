@@ -8,23 +8,10 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
-#include <exception>
 
 namespace {
 
 constexpr int kRepetitions = 15;
-
-void launches(benchmark::State &state, const char *path, std::vector<std::string> arguments)
-{
-    for (auto _ : state) {
-        try {
-            state.SetIterationTime(launchProbe(path, arguments).seconds);
-        } catch (const std::exception &e) {
-            state.SkipWithError(e.what());
-            break;
-        }
-    }
-}
 
 } // namespace
 
@@ -32,17 +19,10 @@ int main(int argc, char **argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     benchmark::Initialize(&argc, argv);
-    for (const auto &[name, path, arguments] :
-         {std::tuple<const char *, const char *, std::vector<std::string>>{
-              "StartupToInitialisedView", VIEWER_PROBE, {}},
-          {"StartupToFirstPicture", VIEWER_PROBE, {"picture"}},
-          {"BareWindowAndContext", BARE_PROBE, {}},
-          {"BareWindowAndOneFrame", BARE_FRAME_PROBE, {}}})
-        benchmark::RegisterBenchmark(name, launches, path, arguments)
-            ->UseManualTime()
-            ->Iterations(1)
-            ->Repetitions(kRepetitions)
-            ->Unit(benchmark::kMillisecond);
+    registerProbe("StartupToInitialisedView", VIEWER_PROBE, {}, kRepetitions);
+    registerProbe("StartupToFirstPicture", VIEWER_PROBE, {"picture"}, kRepetitions);
+    registerProbe("BareWindowAndContext", BARE_PROBE, {}, kRepetitions);
+    registerProbe("BareWindowAndOneFrame", BARE_FRAME_PROBE, {}, kRepetitions);
 
     MedianReporter reporter({
         {"StartupToInitialisedView", "BareWindowAndContext", 1.3, {}},
