@@ -2,6 +2,7 @@
 // the retained-mode library loaded from the test's own directory.
 
 #include "FaultyDisplayDriver.h"
+#include "StoredOptions.h"
 
 #include <QApplication>
 #include <QImage>
@@ -15,11 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr TDXDraw::TDXDrawOptions kStoredOptions =
-    TDXDraw::doAllowReboot | TDXDraw::doWaitVBlank | TDXDraw::doCenter | TDXDraw::doFlip |
-    TDXDraw::do3D | TDXDraw::doRetainedMode | TDXDraw::doHardware | TDXDraw::doSelectDriver |
-    TDXDraw::doZBuffer;
 
 constexpr QRgb kBlack = 0xff000000u;
 

@@ -3,6 +3,7 @@
 // and release.
 
 #include "FaultyDisplayDriver.h"
+#include "StoredOptions.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -21,11 +22,6 @@ using namespace std::chrono_literals;
 using Lines = std::vector<std::string>;
 
 namespace {
-
-constexpr TDXDraw::TDXDrawOptions kStoredOptions =
-    TDXDraw::doAllowReboot | TDXDraw::doWaitVBlank | TDXDraw::doCenter | TDXDraw::doFlip |
-    TDXDraw::do3D | TDXDraw::doRetainedMode | TDXDraw::doHardware | TDXDraw::doSelectDriver |
-    TDXDraw::doZBuffer;
 
 constexpr QRgb kBlack = 0xff000000u;
 

@@ -2,6 +2,7 @@
 // and last render time once initialised, and the failure's message.
 
 #include "FaultyDisplayDriver.h"
+#include "StoredOptions.h"
 
 #include <QWidget>
 #include <RecordingDisplayDriver.h>
@@ -16,11 +17,6 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-constexpr TDXDraw::TDXDrawOptions kStoredOptions =
-    TDXDraw::doAllowReboot | TDXDraw::doWaitVBlank | TDXDraw::doCenter | TDXDraw::doFlip |
-    TDXDraw::do3D | TDXDraw::doRetainedMode | TDXDraw::doHardware | TDXDraw::doSelectDriver |
-    TDXDraw::doZBuffer;
 
 class ToolTipTest : public ::testing::Test
 {
