@@ -5,7 +5,9 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <cstdio>
 #include <display/EglDisplayDriver.h>
+#include <display/LibraryFile.h>
 #include <filesystem>
 #include <offscreen/Offscreen.h>
 
@@ -127,17 +129,47 @@ QString EglDisplayDriver::libraryPath() const
     return directories.front() + file;
 }
 
+namespace {
+
+// "<file> not loaded: <path>: <reason>" on standard error, as one line whatever the path
+// holds.
+void reportNotLoaded(const std::string &fileName, const std::string &path,
+                     const std::string &reason)
+{
+    std::string line = fileName + " not loaded: " + (path.empty() ? "" : path + ": ") + reason;
+    for (char &c : line) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '?';
+    }
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+} // namespace
+
 std::unique_ptr<RetainedLibrary> EglDisplayDriver::loadRetainedMode()
 {
     const QString path = libraryPath();
+    // One line on standard error for each refusal; the error box names only the file.
+    auto refuse = [&](const std::string &reason) {
+        reportNotLoaded(m_libraryFileName, path.toStdString(), reason);
+        return nullptr;
+    };
     // A relative path would make dlopen search; only a fixed absolute place is trusted.
     if (!path.startsWith(QLatin1Char('/')))
-        return nullptr;
-    SharedLibrary library(path.toStdString());
+        return refuse(path.isEmpty() ? "the executable's own directory cannot be read"
+                                     : "not an absolute path");
+    // Checked before it is mapped: a damaged file must not crash or hang the loader.
+    LibraryFile file(path.toStdString());
+    if (!file.isSound())
+        return refuse(file.fault());
+    SharedLibrary library(std::move(file));
+    if (!library.isOpen())
+        return refuse(library.error());
+    std::string fault;
     const auto create =
-        reinterpret_cast<PFN_Direct3DRMCreate>(library.symbol(kDirect3DRMCreateName));
+        reinterpret_cast<PFN_Direct3DRMCreate>(library.function(kDirect3DRMCreateName, &fault));
     if (!create)
-        return nullptr;
+        return refuse(fault);
     return std::make_unique<LoadedRetainedLibrary>(std::move(library), create);
 }
 

@@ -1,13 +1,78 @@
 #include "SharedLibrary.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <utility>
 
 namespace display {
 
-SharedLibrary::SharedLibrary(const std::string &path)
-    : m_handle(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))
+namespace {
+
+// Whether address lies in a loaded segment that holds code.
+bool inExecutableSegment(const void *address)
 {
+    struct Search
+    {
+        ElfW(Addr) address;
+        bool executable = false;
+    } search{reinterpret_cast<ElfW(Addr)>(address)};
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, std::size_t, void *data) {
+            auto &s = *static_cast<Search *>(data);
+            for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
+                const ElfW(Phdr) &segment = info->dlpi_phdr[i];
+                const ElfW(Addr) start = info->dlpi_addr + segment.p_vaddr;
+                if (segment.p_type == PT_LOAD && s.address >= start &&
+                    s.address - start < segment.p_memsz) {
+                    s.executable = (segment.p_flags & PF_X) != 0;
+                    return 1;
+                }
+            }
+            return 0;
+        },
+        &search);
+    return search.executable;
+}
+
+unsigned char symbolType(const ElfW(Sym) & symbol)
+{
+    if constexpr (sizeof(symbol.st_value) == 8)
+        return ELF64_ST_TYPE(symbol.st_info);
+    else
+        return ELF32_ST_TYPE(symbol.st_info);
+}
+
+std::string symbolKind(unsigned char type)
+{
+    switch (type) {
+    case STT_OBJECT:
+        return "data";
+    case STT_TLS:
+        return "thread-local data";
+    case STT_NOTYPE:
+        return "a symbol without a type";
+    default:
+        return "a symbol of type " + std::to_string(type);
+    }
+}
+
+} // namespace
+
+SharedLibrary::SharedLibrary(LibraryFile file) : m_file(std::move(file))
+{
+    const std::string path = m_file.loadPath();
+    if (path.empty()) {
+        m_error = "not checked";
+        return;
+    }
+    m_handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (m_handle)
+        return;
+    const char *error = dlerror();
+    m_error = error ? error : "refused by the loader";
+    // The loader names the file by its descriptor, which says nothing to a reader.
+    if (m_error.starts_with(path + ": "))
+        m_error.erase(0, path.size() + 2);
 }
 
 SharedLibrary::~SharedLibrary()
@@ -17,19 +82,57 @@ SharedLibrary::~SharedLibrary()
 }
 
 SharedLibrary::SharedLibrary(SharedLibrary &&other) noexcept
-    : m_handle(std::exchange(other.m_handle, nullptr))
+    : m_file(std::move(other.m_file)), m_handle(std::exchange(other.m_handle, nullptr)),
+      m_error(std::move(other.m_error))
 {
 }
 
 SharedLibrary &SharedLibrary::operator=(SharedLibrary &&other) noexcept
 {
+    std::swap(m_file, other.m_file);
     std::swap(m_handle, other.m_handle);
+    std::swap(m_error, other.m_error);
     return *this;
 }
 
-void *SharedLibrary::symbol(const char *name) const
+void *SharedLibrary::function(const char *name, std::string *fault) const
 {
-    return m_handle ? dlsym(m_handle, name) : nullptr;
+    if (!m_handle) {
+        *fault = m_error;
+        return nullptr;
+    }
+    void *address = dlsym(m_handle, name);
+    if (!address) {
+        *fault = std::string("no ") + name + " in it";
+        return nullptr;
+    }
+    // dlsym also searches the libraries this one depends on.
+    link_map *own = nullptr;
+    link_map *holder = nullptr;
+    Dl_info info{};
+    if (dlinfo(m_handle, RTLD_DI_LINKMAP, &own) != 0 ||
+        dladdr1(address, &info, reinterpret_cast<void **>(&holder), RTLD_DL_LINKMAP) == 0 ||
+        holder != own) {
+        *fault = std::string(name) + " is defined outside it" +
+                 (info.dli_fname ? std::string(", in ") + info.dli_fname : std::string());
+        return nullptr;
+    }
+    void *entry = nullptr;
+    const bool found = dladdr1(address, &info, &entry, RTLD_DL_SYMENT) != 0;
+    const auto *symbol = static_cast<const ElfW(Sym) *>(entry);
+    if (!found || symbol == nullptr || info.dli_saddr != address) {
+        *fault = std::string(name) + " is not a symbol of its own";
+        return nullptr;
+    }
+    if (symbolType(*symbol) != STT_FUNC) {
+        *fault = std::string(name) + " is " + symbolKind(symbolType(*symbol)) + ", not a function";
+        return nullptr;
+    }
+    if (!inExecutableSegment(address)) {
+        *fault = std::string(name) + " lies outside the library's code";
+        return nullptr;
+    }
+    return address;
 }
 
 } // namespace display

@@ -1,17 +1,18 @@
 #pragma once
 
+#include <display/LibraryFile.h>
 #include <string>
 
 namespace display {
 
-// A shared library opened with dlopen, closed when this goes. Move-only.
+// A shared library loaded with dlopen from a checked file, unloaded when this goes.
+// Move-only.
 class SharedLibrary
 {
 public:
-    SharedLibrary() = default;
-    // Opens the library at path with every symbol bound now; invalid when it
-    // cannot be opened.
-    explicit SharedLibrary(const std::string &path);
+    // Loads the file, which must be sound, with every symbol bound now: the loader opens the
+    // very file that was checked. Invalid when the loader refuses it; error() says why.
+    explicit SharedLibrary(LibraryFile file);
     ~SharedLibrary();
     SharedLibrary(SharedLibrary &&other) noexcept;
     SharedLibrary &operator=(SharedLibrary &&other) noexcept;
@@ -19,11 +20,18 @@ public:
     SharedLibrary &operator=(const SharedLibrary &) = delete;
 
     bool isOpen() const { return m_handle != nullptr; }
-    // The address of a symbol, or null.
-    void *symbol(const char *name) const;
+    // Why the loader refused the file; empty when it is open.
+    const std::string &error() const { return m_error; }
+    // The address of the function called name that this library itself defines; null, with
+    // *fault saying why, when it defines no such symbol or the symbol is not a function in
+    // its executable code (a call would jump into data).
+    void *function(const char *name, std::string *fault) const;
 
 private:
+    // Kept open while loaded, so the name the loader holds for the library stays its own.
+    LibraryFile m_file;
     void *m_handle = nullptr;
+    std::string m_error;
 };
 
 } // namespace display
