@@ -2,6 +2,7 @@
 // $DISPLAY: it loads its retained-mode library from the prefix, whatever the
 // current directory and the environment say, and draws the lit box.
 
+#include "DamagedLibrary.h"
 #include "InstallPrefix.h"
 #include "ViewerLayout.h"
 #include "XSession.h"
@@ -13,6 +14,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -32,7 +34,7 @@ public:
                            QStringLiteral(BOXVIEWER_BUILD_BIN_DIR));
         m_process.setProcessEnvironment(environment);
         m_process.setWorkingDirectory(QStringLiteral(BOXVIEWER_BUILD_BIN_DIR));
-        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_process.setProcessChannelMode(QProcess::ForwardedOutputChannel);
         m_process.start(path, {});
         m_process.waitForStarted(10'000);
     }
@@ -47,11 +49,29 @@ public:
         }
     }
     bool started() const { return m_process.state() == QProcess::Running; }
+    // What the program has written on standard error so far.
+    QString standardError()
+    {
+        m_process.waitForReadyRead(100);
+        m_standardError += QString::fromLocal8Bit(m_process.readAllStandardError());
+        return m_standardError;
+    }
     long pid() const { return static_cast<long>(m_process.processId()); }
 
 private:
     QProcess m_process;
+    QString m_standardError;
 };
+
+// The lines of text that start with start.
+QStringList linesStartingWith(const QString &text, const QString &start)
+{
+    QStringList lines;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        if (line.startsWith(start))
+            lines << line;
+    return lines;
+}
 
 struct LaunchCase
 {
@@ -59,6 +79,11 @@ struct LaunchCase
     bool withLibrary;
     // Started through a symbolic link in another directory, as from ~/bin.
     bool throughLink;
+    // The installed library replaced by a damaged one.
+    std::optional<Damage> damage = std::nullopt;
+    // The one line on standard error when the library is not loaded: the path relative to
+    // the prefix, then the reason's start.
+    const char *notLoaded = nullptr;
 };
 
 void PrintTo(const LaunchCase &c, std::ostream *os)
@@ -72,8 +97,12 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_prefix.installed()) << m_prefix.log().toStdString();
-        if (!GetParam().withLibrary) {
-            ASSERT_TRUE(QFile::remove(m_prefix.path("lib/boxviewer/libd3drm.so")));
+        const QString library = m_prefix.path("lib/boxviewer/libd3drm.so");
+        if (!GetParam().withLibrary || GetParam().damage) {
+            ASSERT_TRUE(QFile::remove(library));
+        }
+        if (GetParam().damage) {
+            ASSERT_TRUE(makeDamagedLibrary(*GetParam().damage, library));
         }
         m_x = XSession::open();
         ASSERT_TRUE(m_x) << "no X server with XTest at $DISPLAY";
@@ -115,10 +144,15 @@ TEST_P(InstalledProgram, DrawsTheBoxOnlyWithTheLibraryFromItsPrefix)
         return m_x->grab(origin + kView + p, {1, 1}).pixel(0, 0);
     };
 
-    if (!GetParam().withLibrary) {
-        // The library found nowhere else: the failure is reported and the view
-        // keeps the button face.
+    if (GetParam().notLoaded) {
+        // The library found nowhere else or damaged: the failure is reported, its
+        // reason on standard error, and the view keeps the button face.
         EXPECT_TRUE(m_x->findWindow("boxviewer", 20s, program.pid())) << "no error box";
+        const QStringList lines = linesStartingWith(program.standardError(), "libd3drm.so");
+        ASSERT_EQ(lines.size(), 1) << program.standardError().toStdString();
+        EXPECT_TRUE(
+            lines[0].startsWith("libd3drm.so not loaded: " + m_prefix.path(GetParam().notLoaded)))
+            << lines[0].toStdString();
         // Black would mean it initialised, once the view has painted at all.
         EXPECT_TRUE(XSession::waitFor([&] { return !isGrey(viewPixel({10, 10}), 0, 0); }, 10s));
         EXPECT_FALSE(isGrey(viewPixel({264, 188}), 0, 0))
@@ -148,7 +182,16 @@ TEST_P(InstalledProgram, DrawsTheBoxOnlyWithTheLibraryFromItsPrefix)
 const LaunchCase kLaunchCases[] = {
     {"FromThePrefix", true, false},
     {"ThroughALinkElsewhere", true, true},
-    {"WithoutItsLibrary", false, false},
+    {"WithoutItsLibrary", false, false, std::nullopt,
+     "bin/libd3drm.so: cannot be opened: No such file or directory"},
+    {"Truncated", true, false, Damage::Truncated,
+     "lib/boxviewer/libd3drm.so: the file ends at byte 4096, inside the load segment"},
+    {"Fifo", true, false, Damage::Fifo, "lib/boxviewer/libd3drm.so: not a regular file but a FIFO"},
+    {"Directory", true, false, Damage::Directory,
+     "lib/boxviewer/libd3drm.so: not a regular file but a directory"},
+    {"DataEntryPoint", true, false, Damage::DataEntryPoint,
+     "lib/boxviewer/libd3drm.so: Direct3DRMCreate is data, not a function"},
+    {"OtherMachine", true, false, Damage::OtherMachine, "lib/boxviewer/libd3drm.so: built for "},
 };
 
 INSTANTIATE_TEST_SUITE_P(Launches, InstalledProgram, ::testing::ValuesIn(kLaunchCases),
