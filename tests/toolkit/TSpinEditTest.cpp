@@ -193,6 +193,19 @@ TEST_F(SpinEditFixture, APastedMegabyteIsTakenWithoutHangingAndReadsAsMinValue)
     EXPECT_EQ(spin().text(), "1");
 }
 
+TEST_F(SpinEditFixture, APastedMegabyteIsReadWhole)
+{
+    spin().setText("");
+    const QString megabyte = QString((1 << 20) - 1, u'0') + u'5';
+    QGuiApplication::clipboard()->setText(megabyte);
+    QTest::keyClick(&edit(), Qt::Key_V, Qt::ControlModifier);
+
+    EXPECT_EQ(spin().text().size(), megabyte.size()) << "the paste was cut";
+    EXPECT_EQ(values, std::vector<int>{5});
+    QTest::keyClick(&edit(), Qt::Key_Up);
+    EXPECT_EQ(spin().text(), "6");
+}
+
 // --- Loading, setting Value and leaving -----------------------------------------------
 
 TEST_F(SpinEditFixture, StartsShowingZeroWithNoBoundsAndStepOne)

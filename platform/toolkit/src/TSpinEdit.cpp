@@ -64,6 +64,9 @@ TSpinEdit::TSpinEdit(QWidget *parent)
       m_beep([] { QApplication::beep(); })
 {
     m_edit->setText(QStringLiteral("0"));
+    // The grammar reads text of any length (leading zeros and spaces), so a paste is taken
+    // whole rather than cut at the line edit's default 32,767 characters.
+    m_edit->setMaxLength(std::numeric_limits<int>::max());
     // Composed input would slip past the key filter; every character comes as a key instead.
     m_edit->setAttribute(Qt::WA_InputMethodEnabled, false);
     m_edit->setTextMargins(0, 0, arrowColumnWidth, 0);
