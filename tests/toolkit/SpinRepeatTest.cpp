@@ -2,6 +2,7 @@
 #include "SpinEditFixture.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTimerEvent>
 #include <toolkit/SpinArrowButton.h>
@@ -49,6 +50,34 @@ TEST_F(SpinRepeat, RepeatsAfter400MillisecondsThenEvery100)
     EXPECT_EQ(up().repeatTimer().interval(), 100);
     timerFires();
     EXPECT_EQ(up().repeatTimer().interval(), 100);
+}
+
+// Held for real: the steps as the event loop delivers them, on the monotonic clock. Timers
+// are never much early (a coarse one by at most 5%) but may be late on a loaded machine, so
+// the bounds below hold however late they come; a second repeat source (the toolkit's own
+// auto-repeat beside ours) starts at 300 ms and doubles the count.
+TEST_F(SpinRepeat, HeldThroughTheEventLoopRepeatsFrom400MillisecondsAtTenASecond)
+{
+    QElapsedTimer clock;
+    std::vector<qint64> steps;
+    QObject::connect(&up(), &SpinArrowButton::Step, [&] { steps.push_back(clock.elapsed()); });
+    clock.start();
+    pressUp();
+    QTest::qWait(900);
+    const qint64 held = clock.elapsed();
+    const std::vector<qint64> whileHeld = steps;
+    releaseUpAt(inside());
+
+    ASSERT_GE(whileHeld.size(), 2u) << "held " << held << " ms";
+    EXPECT_GE(whileHeld.front(), 380) << "the first repeat came early";
+    // The most that 400 ms then every 100 ms allows, each up to 5% early.
+    const qint64 most = 1 + (held - 380) / 95;
+    EXPECT_LE(qint64(whileHeld.size()), most) << "held " << held << " ms";
+    const double interval =
+        double(whileHeld.back() - whileHeld.front()) / double(whileHeld.size() - 1);
+    EXPECT_GE(interval, 60.0);
+    EXPECT_LE(interval, 250.0);
+    EXPECT_EQ(steps.size(), whileHeld.size() + 1) << "the release gives one last step";
 }
 
 TEST_F(SpinRepeat, PressGivesNoStepEachRepeatOneAndReleaseOneLast)
