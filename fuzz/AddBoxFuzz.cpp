@@ -1,8 +1,8 @@
 // AddBox with arbitrary corners and heights, some CreateFace calls failing:
-// no undefined behaviour, six CreateFace calls, four vertices on every face
-// made (6 faces and 24 vertices when none fails), every vertex made of the
-// corners' own coordinates and the wrapped top, and no reference kept or
-// dropped that is not AddBox's own.
+// no undefined behaviour, six CreateFace calls, every face made holding
+// exactly its four corners of the box in their order (so a reversed face or a
+// wrong corner fails), and no reference kept or dropped that is not AddBox's
+// own.
 
 #include "CountingMeshBuilder.h"
 
@@ -36,13 +36,41 @@ std::int32_t word(const std::uint8_t *data, std::size_t size, std::size_t index)
     return value;
 }
 
-bool isOneOf(float value, std::initializer_list<std::int32_t> allowed)
+D3DVECTOR at(std::int32_t x, std::int32_t y, std::int32_t z)
 {
-    for (const std::int32_t a : allowed)
-        if (value == static_cast<float>(a))
-            return true;
-    return false;
+    return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
 }
+
+bool operator==(const D3DVECTOR &a, const D3DVECTOR &b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+// The box's corners in closed form: the base A, B, C (each used whole) and
+// D = (A.x, A.y, C.z); above them at height T, with x from A or B and z from A
+// or C, the top corners A', B', C', D'.
+enum Corner
+{
+    kA,
+    kB,
+    kC,
+    kD,
+    kTopA,
+    kTopB,
+    kTopC,
+    kTopD
+};
+
+// Each face's corners in the order its vertices must come, so that seen from
+// outside the box its vertices run clockwise.
+constexpr Corner kFaces[6][4] = {
+    {kA, kTopA, kTopB, kB},       // front
+    {kC, kTopC, kTopD, kD},       // back
+    {kA, kD, kTopD, kTopA},       // left
+    {kB, kTopB, kTopC, kC},       // right
+    {kA, kB, kC, kD},             // bottom
+    {kTopA, kTopD, kTopC, kTopB}, // top
+};
 
 } // namespace
 
@@ -75,26 +103,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (builder.references() != 1 || builder.overReleased())
         fail("AddBox changed the caller's reference to the builder", A, B, C, height);
 
-    int vertices = 0;
-    for (const auto &face : builder.faces()) {
-        if (face->references() != 1 || face->overReleased())
+    // In the order of Corner.
+    const D3DVECTOR corners[8] = {
+        at(A.x, A.y, A.z), at(B.x, B.y, B.z), at(C.x, C.y, C.z), at(A.x, A.y, C.z),
+        at(A.x, top, A.z), at(B.x, top, B.z), at(B.x, top, C.z), at(A.x, top, C.z),
+    };
+    // The faces made are those whose CreateFace call did not fail, in call order.
+    std::size_t made = 0;
+    for (int i = 0; i < 6; ++i) {
+        if ((failMask >> i) & 1)
+            continue;
+        const auto &face = *builder.faces()[made++];
+        if (face.references() != 1 || face.overReleased())
             fail("AddBox kept or over-released a face", A, B, C, height);
-        if (face->vertices().size() != 4)
+        if (face.vertices().size() != 4)
             fail("a face has other than four vertices", A, B, C, height);
-        for (const D3DVECTOR &v : face->vertices()) {
-            ++vertices;
-            if (!isOneOf(v.x, {A.x, B.x, C.x}) || !isOneOf(v.y, {A.y, B.y, C.y, top}) ||
-                !isOneOf(v.z, {A.z, B.z, C.z}))
-                fail("a vertex is not made of the corners and the top", A, B, C, height);
-        }
-    }
-    if (failed == 0) {
-        if (vertices != 24)
-            fail("the box does not have 24 vertices", A, B, C, height);
-        // The last face is the top: all four corners at the wrapped height.
-        for (const D3DVECTOR &v : builder.faces()[5]->vertices())
-            if (v.y != static_cast<float>(top))
-                fail("the top is not at A.y + height wrapped to 32 bits", A, B, C, height);
+        for (std::size_t v = 0; v < 4; ++v)
+            if (!(face.vertices()[v] == corners[kFaces[i][v]]))
+                fail("a vertex is not its face's corner of the box", A, B, C, height);
     }
     return 0;
 }
