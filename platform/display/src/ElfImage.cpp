@@ -39,41 +39,25 @@ constexpr std::uint16_t kMachine = 258; // EM_LOONGARCH, missing from older <elf
 #error "the ELF machine number of this architecture is not known here"
 #endif
 
+// Names for the machines a foreign library most likely comes from.
+constexpr struct
+{
+    std::uint16_t machine;
+    const char *name;
+} kMachineNames[] = {
+    {EM_X86_64, "x86-64"}, {EM_386, "x86"},          {EM_AARCH64, "AArch64"},
+    {EM_ARM, "ARM"},       {EM_PPC64, "PowerPC 64"}, {EM_PPC, "PowerPC"},
+    {EM_S390, "S/390"},    {EM_MIPS, "MIPS"},        {EM_RISCV, "RISC-V"},
+};
+
 std::string machineName(unsigned machine)
 {
-    const char *name = nullptr;
-    switch (machine) {
-    case EM_X86_64:
-        name = "x86-64";
-        break;
-    case EM_386:
-        name = "x86";
-        break;
-    case EM_AARCH64:
-        name = "AArch64";
-        break;
-    case EM_ARM:
-        name = "ARM";
-        break;
-    case EM_PPC64:
-        name = "PowerPC 64";
-        break;
-    case EM_PPC:
-        name = "PowerPC";
-        break;
-    case EM_S390:
-        name = "S/390";
-        break;
-    case EM_MIPS:
-        name = "MIPS";
-        break;
-    case EM_RISCV:
-        name = "RISC-V";
-        break;
-    default:
-        return "ELF machine " + std::to_string(machine);
+    const std::string number = "ELF machine " + std::to_string(machine);
+    for (const auto &known : kMachineNames) {
+        if (known.machine == machine)
+            return std::string(known.name) + " (" + number + ")";
     }
-    return std::string(name) + " (ELF machine " + std::to_string(machine) + ")";
+    return number;
 }
 
 const char *className(unsigned char elfClass)
