@@ -9,6 +9,17 @@
 
 namespace {
 
+// The triangle list the indices spell out, three vertices a triangle.
+std::vector<retained::GpuVertex> expanded(const retained::MeshBuilder &mesh)
+{
+    retained::IndexedTriangles triangles;
+    mesh.appendTriangles(triangles);
+    std::vector<retained::GpuVertex> out;
+    for (std::uint32_t index : triangles.indices())
+        out.push_back(triangles.vertices().at(index));
+    return out;
+}
+
 struct FaceCase
 {
     std::string name;
@@ -33,8 +44,8 @@ TEST_P(MeshTrianglesTest, FaceBecomesAFanWithItsNormal)
     for (const D3DVECTOR &v : c.vertices)
         ASSERT_EQ(face->AddVertex(v.x, v.y, v.z), D3DRM_OK);
 
-    std::vector<retained::GpuVertex> out;
-    dynamic_cast<retained::MeshBuilder &>(*builder).appendTriangles(out);
+    const std::vector<retained::GpuVertex> out =
+        expanded(dynamic_cast<retained::MeshBuilder &>(*builder));
     ASSERT_EQ(out.size(), 3 * c.triangles);
     for (std::size_t t = 0; t < c.triangles; ++t) {
         // A fan from the first vertex, in the face's order.
@@ -100,8 +111,7 @@ TEST(MeshBuilderTest, FacesAreCountedAndChangesMarkTheMesh)
 
     face->AddVertex(1, 3, 3);
     face->AddVertex(2, 3, 3);
-    std::vector<retained::GpuVertex> out;
-    mesh.appendTriangles(out);
+    const std::vector<retained::GpuVertex> out = expanded(mesh);
     ASSERT_EQ(out.size(), 3u);
     // Colours are clamped into 0 to 1 before they become bytes.
     EXPECT_EQ(out[0].colour[0], 255);

@@ -1,5 +1,7 @@
 #include "Device.h"
 
+#include "SurfaceClear.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -63,8 +65,9 @@ RefPtr<Device> Device::create(const D3DRMSURFACE *surface, HRESULT *status)
         *status = D3DRMERR_OUTOFMEMORY;
         return nullptr;
     }
-    // Made now so a driver that cannot run the shaders is known at once.
-    if (!device->m_renderer.prepare()) {
+    // Made and used now, so a driver that cannot run the shaders is known at
+    // once and the first picture costs what any later one does.
+    if (!device->warmUp()) {
         *status = D3DRMERR_DEVICEFAILED;
         return nullptr;
     }
@@ -150,7 +153,20 @@ HRESULT Device::RestoreSurface(const D3DRMSURFACE *surface)
         m_renderer.abandon();
     m_context = eglGetCurrentContext();
     m_surface = *surface;
-    return D3DRM_OK;
+    return warmUp() ? D3DRM_OK : D3DRMERR_DEVICEFAILED;
+}
+
+bool Device::warmUp()
+{
+    // A driver compiles its shader variants when a state first draws, and a
+    // read-back path when it is first read: everything the device draws and
+    // reads with goes through once here, into the surface that is cleared
+    // after. A clear of part of the surface is a draw on some drivers too.
+    if (!m_renderer.prepare() || !m_renderer.warmUp(settings()))
+        return false;
+    const bool cleared = clearRectangle(m_surface, 0, 0, 1, 1) &&
+                         clearRectangle(m_surface, 0, 0, m_surface.width, m_surface.height);
+    return cleared && Update() == D3DRM_OK;
 }
 
 } // namespace retained

@@ -10,7 +10,8 @@ namespace retained {
 
 // Draws into a D3DRMSURFACE through the OpenGL context that was current when
 // it was made, and reads each finished frame back into the surface's memory.
-// It keeps the drawing settings; the viewport says what to draw.
+// It keeps the drawing settings; the viewport says what to draw. Once made or
+// restored, its surface is black until the first render.
 class Device final : public RefCounted<IDirect3DRMDevice2>
 {
 public:
@@ -39,6 +40,10 @@ public:
     SceneRenderer &renderer() { return m_renderer; }
 
 private:
+    // Compiles and uses every shader path and the read-back once, leaving
+    // the surface and its memory black; false if the driver refuses.
+    bool warmUp();
+
     D3DRMSURFACE m_surface;
     EGLContext m_context;
     std::string m_driverName;

@@ -43,7 +43,7 @@ GpuVertex gpuVertex(const glm::vec3 &p, const glm::vec3 &n, const glm::vec3 &col
 
 } // namespace
 
-void MeshBuilder::appendTriangles(std::vector<GpuVertex> &out) const
+void MeshBuilder::appendTriangles(IndexedTriangles &out) const
 {
     for (const RefPtr<Face> &face : m_faces) {
         const std::vector<glm::vec3> &v = face->vertices();
@@ -57,10 +57,12 @@ void MeshBuilder::appendTriangles(std::vector<GpuVertex> &out) const
         if (!(length > 0.0) || !std::isfinite(length))
             continue;
         const glm::vec3 normal(cross / length);
-        for (std::size_t i = 1; i + 1 < v.size(); ++i) {
-            out.push_back(gpuVertex(v[0], normal, face->colour()));
-            out.push_back(gpuVertex(v[i], normal, face->colour()));
-            out.push_back(gpuVertex(v[i + 1], normal, face->colour()));
+        const GpuVertex first = gpuVertex(v[0], normal, face->colour());
+        GpuVertex previous = gpuVertex(v[1], normal, face->colour());
+        for (std::size_t i = 2; i < v.size(); ++i) {
+            const GpuVertex next = gpuVertex(v[i], normal, face->colour());
+            out.addTriangle(first, previous, next);
+            previous = next;
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Face.h"
+#include "IndexedTriangles.h"
 #include "RefCounted.h"
 
 #include <cstdint>
@@ -8,14 +9,6 @@
 #include <vector>
 
 namespace retained {
-
-// What a mesh's faces become for OpenGL: one triangle-list vertex.
-struct GpuVertex
-{
-    float position[3];
-    float normal[3];
-    std::uint8_t colour[4];
-};
 
 // A mesh: an ordered list of faces. It keeps the geometry on the CPU and
 // counts its changes, so each device uploads it again only when it changed.
@@ -37,7 +30,7 @@ public:
     // Appends the drawable faces as triangles: each face of three or more
     // vertices as a fan from its first vertex, with the normal
     // (v2 - v1) x (v3 - v1) normalised. Faces of zero area are left out.
-    void appendTriangles(std::vector<GpuVertex> &out) const;
+    void appendTriangles(IndexedTriangles &out) const;
 
 private:
     std::vector<RefPtr<Face>> m_faces;

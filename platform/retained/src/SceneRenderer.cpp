@@ -1,65 +1,9 @@
 #include "SceneRenderer.h"
 
 #include <cstddef>
-#include <glm/gtc/type_ptr.hpp>
 #include <new>
 
 namespace retained {
-
-namespace {
-
-// Lighting per vertex with the face's normal: ambient plus each directional
-// light by max(0, N . towardLight), times the face colour, clamped.
-constexpr const char *kVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec3 a_normal;
-layout(location = 2) in vec4 a_colour;
-uniform mat4 u_modelViewProjection;
-uniform mat3 u_modelToScene;
-uniform bool u_lighting;
-uniform vec3 u_ambient;
-uniform int u_lightCount;
-uniform vec3 u_towardLight[8];
-uniform vec3 u_lightColour[8];
-out vec4 v_colour;
-void main()
-{
-    gl_Position = u_modelViewProjection * vec4(a_position, 1.0);
-    vec3 light = vec3(1.0);
-    if (u_lighting) {
-        vec3 n = u_modelToScene * a_normal;
-        light = u_ambient;
-        for (int i = 0; i < u_lightCount; ++i)
-            light += max(0.0, dot(n, u_towardLight[i])) * u_lightColour[i];
-    }
-    v_colour = vec4(clamp(a_colour.rgb * light, 0.0, 1.0), a_colour.a);
-}
-)";
-
-constexpr const char *kFragmentShader = R"(#version 330 core
-in vec4 v_colour;
-out vec4 f_colour;
-void main()
-{
-    f_colour = v_colour;
-}
-)";
-
-offscreen::GlShader compile(GLenum type, const char *source)
-{
-    offscreen::GlShader shader(glCreateShader(type));
-    if (!shader)
-        return shader;
-    glShaderSource(shader.id(), 1, &source, nullptr);
-    glCompileShader(shader.id());
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader.id(), GL_COMPILE_STATUS, &ok);
-    if (ok != GL_TRUE)
-        shader.reset();
-    return shader;
-}
-
-} // namespace
 
 SceneRenderer::~SceneRenderer()
 {
@@ -69,7 +13,8 @@ SceneRenderer::~SceneRenderer()
 void SceneRenderer::reset()
 {
     m_meshes.clear();
-    m_program.reset();
+    for (LightingProgram &program : m_programs)
+        program.reset();
     m_sampler.reset();
     m_failed = false;
 }
@@ -77,47 +22,74 @@ void SceneRenderer::reset()
 void SceneRenderer::abandon()
 {
     for (auto &entry : m_meshes) {
-        entry.second.buffer.release();
+        entry.second.vertices.release();
+        entry.second.indices.release();
         entry.second.vertexArray.release();
     }
     m_meshes.clear();
-    m_program.release();
+    for (LightingProgram &program : m_programs)
+        program.release();
     m_sampler.release();
     m_failed = false;
 }
 
 bool SceneRenderer::prepare()
 {
-    if (m_program)
+    if (m_sampler)
         return true;
     if (m_failed)
         return false;
-    offscreen::GlShader vertex = compile(GL_VERTEX_SHADER, kVertexShader);
-    offscreen::GlShader fragment = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    offscreen::GlProgram program = offscreen::GlProgram::create();
-    if (!vertex || !fragment || !program) {
-        m_failed = true;
-        return false;
+    for (std::size_t i = 0; i < m_programs.size(); ++i) {
+        const bool lighting = i > 0;
+        if (!m_programs[i].build(lighting, lighting ? static_cast<int>(i) - 1 : 0)) {
+            for (LightingProgram &program : m_programs)
+                program.reset();
+            m_failed = true;
+            return false;
+        }
     }
-    glAttachShader(program.id(), vertex.id());
-    glAttachShader(program.id(), fragment.id());
-    glLinkProgram(program.id());
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program.id(), GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        m_failed = true;
-        return false;
-    }
-    m_mvpLocation = glGetUniformLocation(program.id(), "u_modelViewProjection");
-    m_rotationLocation = glGetUniformLocation(program.id(), "u_modelToScene");
-    m_lightingLocation = glGetUniformLocation(program.id(), "u_lighting");
-    m_ambientLocation = glGetUniformLocation(program.id(), "u_ambient");
-    m_lightCountLocation = glGetUniformLocation(program.id(), "u_lightCount");
-    m_towardLocation = glGetUniformLocation(program.id(), "u_towardLight[0]");
-    m_lightColourLocation = glGetUniformLocation(program.id(), "u_lightColour[0]");
-    m_program = std::move(program);
     m_sampler = offscreen::GlSampler::create();
     return true;
+}
+
+const LightingProgram &SceneRenderer::program(bool lighting, int lights) const
+{
+    return m_programs[lighting ? static_cast<std::size_t>(lights) + 1 : 0];
+}
+
+bool SceneRenderer::warmUp(const RenderSettings &settings)
+{
+    if (!prepare())
+        return false;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    // One front-facing triangle over the whole viewport, in clip space.
+    IndexedTriangles cover;
+    GpuMesh gpu;
+    try {
+        auto corner = [](float x, float y) {
+            return GpuVertex{{x, y, 0.0f}, {0.0f, 0.0f, -1.0f}, {255, 255, 255, 255}};
+        };
+        cover.addTriangle(corner(-1.0f, -1.0f), corner(3.0f, -1.0f), corner(-1.0f, 3.0f));
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    upload(gpu, cover);
+    const std::array<glm::vec3, kMaxLights> none{};
+    for (bool blending : {false, true}) {
+        RenderSettings state = settings;
+        state.blending = blending;
+        applyState(state);
+        glBindVertexArray(gpu.vertexArray.id());
+        for (const LightingProgram &each : m_programs) {
+            each.use();
+            each.setLights(glm::vec3(0.0f), none.data(), none.data());
+            each.setTransform(glm::mat4(1.0f), glm::mat3(1.0f));
+            glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+        }
+    }
+    glBindVertexArray(0);
+    return glGetError() == GL_NO_ERROR;
 }
 
 void SceneRenderer::gatherLights(const Frame &frame, const RigidTransform &toScene,
@@ -135,6 +107,39 @@ void SceneRenderer::gatherLights(const Frame &frame, const RigidTransform &toSce
     }
     for (const RefPtr<Frame> &child : frame.children())
         gatherLights(*child, toScene * child->local(), lights);
+}
+
+void SceneRenderer::upload(GpuMesh &gpu, const IndexedTriangles &triangles)
+{
+    if (!gpu.vertexArray) {
+        gpu.vertices = offscreen::GlBuffer::create();
+        gpu.indices = offscreen::GlBuffer::create();
+        gpu.vertexArray = offscreen::GlVertexArray::create();
+        glBindVertexArray(gpu.vertexArray.id());
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices.id());
+        const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void *>(offsetof(GpuVertex, position)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void *>(offsetof(GpuVertex, normal)));
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<const void *>(offsetof(GpuVertex, colour)));
+        glEnableVertexAttribArray(0);
+        glEnableVertexAttribArray(1);
+        glEnableVertexAttribArray(2);
+        // The element buffer binding is part of the vertex array's state.
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices.id());
+    }
+    const std::vector<GpuVertex> &vertices = triangles.vertices();
+    const std::vector<std::uint32_t> &indices = triangles.indices();
+    glBindVertexArray(gpu.vertexArray.id());
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices.id());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)),
+                 vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    gpu.indexCount = static_cast<GLsizei>(indices.size());
 }
 
 const SceneRenderer::GpuMesh *SceneRenderer::upToDate(const MeshBuilder &mesh)
@@ -156,34 +161,16 @@ const SceneRenderer::GpuMesh *SceneRenderer::upToDate(const MeshBuilder &mesh)
         mesh.appendTriangles(m_staging);
         gpu = &m_meshes[&mesh];
     } catch (const std::bad_alloc &) {
+        m_staging.clear();
+        m_staging.shrink();
         m_failed = true;
         return nullptr;
     }
-    if (!gpu->buffer) {
-        gpu->buffer = offscreen::GlBuffer::create();
-        gpu->vertexArray = offscreen::GlVertexArray::create();
-        glBindVertexArray(gpu->vertexArray.id());
-        glBindBuffer(GL_ARRAY_BUFFER, gpu->buffer.id());
-        const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void *>(offsetof(GpuVertex, position)));
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void *>(offsetof(GpuVertex, normal)));
-        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              reinterpret_cast<const void *>(offsetof(GpuVertex, colour)));
-        glEnableVertexAttribArray(0);
-        glEnableVertexAttribArray(1);
-        glEnableVertexAttribArray(2);
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, gpu->buffer.id());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_staging.size() * sizeof(GpuVertex)),
-                 m_staging.data(), GL_STATIC_DRAW);
+    upload(*gpu, m_staging);
     gpu->lifetime = mesh.lifetime();
     gpu->version = mesh.version();
-    gpu->vertexCount = static_cast<GLsizei>(m_staging.size());
-    // Big meshes would otherwise keep their staging memory for good.
-    if (m_staging.capacity() > (std::size_t{1} << 16))
-        std::vector<GpuVertex>().swap(m_staging);
+    m_staging.clear();
+    m_staging.shrink();
     return gpu;
 }
 
@@ -197,33 +184,25 @@ void SceneRenderer::dropGoneMeshes()
     }
 }
 
-void SceneRenderer::drawTree(const Frame &frame, const RigidTransform &toScene,
-                             const glm::mat4 &viewProjection)
+void SceneRenderer::drawTree(const LightingProgram &program, const Frame &frame,
+                             const RigidTransform &toScene, const glm::mat4 &viewProjection)
 {
     if (!frame.visuals().empty()) {
-        const glm::mat4 mvp = viewProjection * toScene.matrix();
-        glUniformMatrix4fv(m_mvpLocation, 1, GL_FALSE, glm::value_ptr(mvp));
-        glUniformMatrix3fv(m_rotationLocation, 1, GL_FALSE, glm::value_ptr(toScene.rotation));
+        program.setTransform(viewProjection * toScene.matrix(), toScene.rotation);
         for (const RefPtr<MeshBuilder> &mesh : frame.visuals()) {
             const GpuMesh *gpu = upToDate(*mesh);
-            if (gpu == nullptr || gpu->vertexCount == 0)
+            if (gpu == nullptr || gpu->indexCount == 0)
                 continue;
             glBindVertexArray(gpu->vertexArray.id());
-            glDrawArrays(GL_TRIANGLES, 0, gpu->vertexCount);
+            glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
         }
     }
     for (const RefPtr<Frame> &child : frame.children())
-        drawTree(*child, toScene * child->local(), viewProjection);
+        drawTree(program, *child, toScene * child->local(), viewProjection);
 }
 
-bool SceneRenderer::render(const RenderSettings &settings, const Frame &scene, const Frame &camera)
+void SceneRenderer::applyState(const RenderSettings &settings)
 {
-    if (!prepare())
-        return false;
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    m_failed = false;
-
     glBindFramebuffer(GL_FRAMEBUFFER, settings.framebuffer);
     glViewport(settings.x, settings.y, settings.width, settings.height);
     glDisable(GL_SCISSOR_TEST);
@@ -254,8 +233,17 @@ bool SceneRenderer::render(const RenderSettings &settings, const Frame &scene, c
     glSamplerParameteri(m_sampler.id(), GL_TEXTURE_MIN_FILTER, filter);
     glSamplerParameteri(m_sampler.id(), GL_TEXTURE_MAG_FILTER, filter);
     glBindSampler(0, m_sampler.id());
+}
 
-    glUseProgram(m_program.id());
+bool SceneRenderer::render(const RenderSettings &settings, const Frame &scene, const Frame &camera)
+{
+    if (!prepare())
+        return false;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    m_failed = false;
+    applyState(settings);
+
     // Everything is placed relative to the scene frame, wherever it stands.
     const RigidTransform sceneWorld = scene.world();
     const RigidTransform cameraInScene = sceneWorld.inverse() * camera.world();
@@ -263,15 +251,11 @@ bool SceneRenderer::render(const RenderSettings &settings, const Frame &scene, c
 
     Lights lights;
     gatherLights(scene, RigidTransform{}, lights);
-    glUniform1i(m_lightingLocation, settings.lighting ? 1 : 0);
-    glUniform3fv(m_ambientLocation, 1, glm::value_ptr(lights.ambient));
-    glUniform1i(m_lightCountLocation, lights.count);
-    if (lights.count > 0) {
-        glUniform3fv(m_towardLocation, lights.count, glm::value_ptr(lights.toward[0]));
-        glUniform3fv(m_lightColourLocation, lights.count, glm::value_ptr(lights.colour[0]));
-    }
+    const LightingProgram &chosen = program(settings.lighting, lights.count);
+    chosen.use();
+    chosen.setLights(lights.ambient, lights.toward.data(), lights.colour.data());
 
-    drawTree(scene, RigidTransform{}, viewProjection);
+    drawTree(chosen, scene, RigidTransform{}, viewProjection);
     glBindVertexArray(0);
     dropGoneMeshes();
     return !m_failed && glGetError() == GL_NO_ERROR;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Frame.h"
+#include "IndexedTriangles.h"
+#include "LightingProgram.h"
 #include "MeshBuilder.h"
 #include "RigidTransform.h"
 
@@ -9,7 +11,6 @@
 #include <memory>
 #include <offscreen/GlObject.h>
 #include <unordered_map>
-#include <vector>
 
 namespace retained {
 
@@ -27,7 +28,7 @@ struct RenderSettings
     glm::mat4 projection{1.0f}; // already turned upside down, see Viewport
 };
 
-// The OpenGL side of a device: its shader program, sampler, and one GPU copy
+// The OpenGL side of a device: its shader programs, sampler, and one GPU copy
 // of each mesh it has drawn, made again only when the mesh has changed.
 // Every GL object belongs to the context current when it was made.
 class SceneRenderer
@@ -38,8 +39,12 @@ public:
     SceneRenderer(const SceneRenderer &) = delete;
     SceneRenderer &operator=(const SceneRenderer &) = delete;
 
-    // Makes the program if it is not there yet; false if the driver refuses.
+    // Makes the programs if they are not there yet; false if the driver refuses.
     bool prepare();
+    // Draws once with every program in both blending modes into settings'
+    // target, so the driver compiles all it compiles on first use now rather
+    // than in the first render. Leaves the drawing there: clear it after.
+    bool warmUp(const RenderSettings &settings);
     // Deletes every GL object now (their context is current).
     void reset();
     // Forgets every GL object without deleting it (their context is gone).
@@ -57,11 +62,12 @@ private:
     {
         std::weak_ptr<const int> lifetime;
         std::uint64_t version = 0;
-        GLsizei vertexCount = 0;
-        offscreen::GlBuffer buffer;
+        GLsizei indexCount = 0;
+        offscreen::GlBuffer vertices;
+        offscreen::GlBuffer indices;
         offscreen::GlVertexArray vertexArray;
     };
-    static constexpr int kMaxLights = 8;
+    static constexpr int kMaxLights = LightingProgram::kMaxLights;
     struct Lights
     {
         glm::vec3 ambient{0.0f};
@@ -70,23 +76,23 @@ private:
         std::array<glm::vec3, kMaxLights> colour{};
     };
 
+    // The drawing state every render sets, whatever the last one left.
+    void applyState(const RenderSettings &settings);
+    // The program for this setting and number of directional lights.
+    const LightingProgram &program(bool lighting, int lights) const;
     void gatherLights(const Frame &frame, const RigidTransform &toScene, Lights &lights) const;
-    void drawTree(const Frame &frame, const RigidTransform &toScene,
+    void drawTree(const LightingProgram &program, const Frame &frame, const RigidTransform &toScene,
                   const glm::mat4 &viewProjection);
+    // Uploads staged triangles into gpu, making its buffers if it has none.
+    void upload(GpuMesh &gpu, const IndexedTriangles &triangles);
     const GpuMesh *upToDate(const MeshBuilder &mesh);
     void dropGoneMeshes();
 
-    offscreen::GlProgram m_program;
+    // [0] unlit, [1 + n] lit with n directional lights.
+    std::array<LightingProgram, kMaxLights + 2> m_programs;
     offscreen::GlSampler m_sampler;
-    GLint m_mvpLocation = -1;
-    GLint m_rotationLocation = -1;
-    GLint m_lightingLocation = -1;
-    GLint m_ambientLocation = -1;
-    GLint m_lightCountLocation = -1;
-    GLint m_towardLocation = -1;
-    GLint m_lightColourLocation = -1;
     std::unordered_map<const MeshBuilder *, GpuMesh> m_meshes;
-    std::vector<GpuVertex> m_staging; // reused for uploads
+    IndexedTriangles m_staging; // reused for uploads
     bool m_failed = false;
 };
 

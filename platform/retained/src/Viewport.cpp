@@ -1,5 +1,7 @@
 #include "Viewport.h"
 
+#include "SurfaceClear.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -34,24 +36,7 @@ HRESULT Viewport::Clear()
         return D3DRMERR_DEVICEFAILED;
     while (glGetError() != GL_NO_ERROR) {
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, surface.framebuffer);
-    // The picture is stored upside down, so a rectangle's top is GL's y.
-    // A scissored clear is slow on some drivers: only when it is needed.
-    const bool whole =
-        m_x == 0 && m_y == 0 && m_width == surface.width && m_height == surface.height;
-    if (whole) {
-        glDisable(GL_SCISSOR_TEST);
-    } else {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(m_x, m_y, m_width, m_height);
-    }
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | (surface.depthBits > 0 ? GL_DEPTH_BUFFER_BIT : 0));
-    glDisable(GL_SCISSOR_TEST);
-    return glGetError() == GL_NO_ERROR ? D3DRM_OK : D3DRMERR_DEVICEFAILED;
+    return clearRectangle(surface, m_x, m_y, m_width, m_height) ? D3DRM_OK : D3DRMERR_DEVICEFAILED;
 }
 
 HRESULT Viewport::Render(IDirect3DRMFrame *scene)

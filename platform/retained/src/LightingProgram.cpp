@@ -1,0 +1,120 @@
+#include "LightingProgram.h"
+
+#include <glm/gtc/type_ptr.hpp>
+#include <string>
+
+namespace retained {
+
+namespace {
+
+// LIGHTING and LIGHTS are defined in front of this text. The loop has a fixed
+// count, so the compiler unrolls it and reads each light's uniforms directly.
+constexpr const char *kVertexShader = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec4 a_colour;
+uniform mat4 u_modelViewProjection;
+#if LIGHTING
+uniform vec3 u_ambient;
+#if LIGHTS > 0
+uniform mat3 u_modelToScene;
+uniform vec3 u_towardLight[LIGHTS];
+uniform vec3 u_lightColour[LIGHTS];
+#endif
+#endif
+out vec4 v_colour;
+void main()
+{
+    gl_Position = u_modelViewProjection * vec4(a_position, 1.0);
+#if LIGHTING
+    vec3 light = u_ambient;
+#if LIGHTS > 0
+    vec3 n = u_modelToScene * a_normal;
+    for (int i = 0; i < LIGHTS; ++i)
+        light += max(0.0, dot(n, u_towardLight[i])) * u_lightColour[i];
+#endif
+#else
+    vec3 light = vec3(1.0);
+#endif
+    v_colour = vec4(clamp(a_colour.rgb * light, 0.0, 1.0), a_colour.a);
+}
+)";
+
+constexpr const char *kFragmentShader = R"(#version 330 core
+in vec4 v_colour;
+out vec4 f_colour;
+void main()
+{
+    f_colour = v_colour;
+}
+)";
+
+offscreen::GlShader compile(GLenum type, const std::string &source)
+{
+    offscreen::GlShader shader(glCreateShader(type));
+    if (!shader)
+        return shader;
+    const char *text = source.c_str();
+    glShaderSource(shader.id(), 1, &text, nullptr);
+    glCompileShader(shader.id());
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader.id(), GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE)
+        shader.reset();
+    return shader;
+}
+
+} // namespace
+
+bool LightingProgram::build(bool lighting, int lights)
+{
+    m_program.reset();
+    m_lights = lighting ? lights : 0;
+    const std::string header = "#version 330 core\n#define LIGHTING " +
+                               std::to_string(lighting ? 1 : 0) + "\n#define LIGHTS " +
+                               std::to_string(m_lights) + "\n";
+    offscreen::GlShader vertex = compile(GL_VERTEX_SHADER, header + kVertexShader);
+    offscreen::GlShader fragment = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    offscreen::GlProgram program = offscreen::GlProgram::create();
+    if (!vertex || !fragment || !program)
+        return false;
+    glAttachShader(program.id(), vertex.id());
+    glAttachShader(program.id(), fragment.id());
+    glLinkProgram(program.id());
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program.id(), GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE)
+        return false;
+    m_mvpLocation = glGetUniformLocation(program.id(), "u_modelViewProjection");
+    m_rotationLocation = glGetUniformLocation(program.id(), "u_modelToScene");
+    m_ambientLocation = glGetUniformLocation(program.id(), "u_ambient");
+    m_towardLocation = glGetUniformLocation(program.id(), "u_towardLight[0]");
+    m_lightColourLocation = glGetUniformLocation(program.id(), "u_lightColour[0]");
+    m_program = std::move(program);
+    return true;
+}
+
+void LightingProgram::use() const
+{
+    glUseProgram(m_program.id());
+}
+
+void LightingProgram::setLights(const glm::vec3 &ambient, const glm::vec3 *toward,
+                                const glm::vec3 *colour) const
+{
+    // Uniforms a program does not have are at -1, where setting is a no-op.
+    glUniform3fv(m_ambientLocation, 1, glm::value_ptr(ambient));
+    if (m_lights > 0) {
+        glUniform3fv(m_towardLocation, m_lights, glm::value_ptr(toward[0]));
+        glUniform3fv(m_lightColourLocation, m_lights, glm::value_ptr(colour[0]));
+    }
+}
+
+void LightingProgram::setTransform(const glm::mat4 &modelViewProjection,
+                                   const glm::mat3 &modelToScene) const
+{
+    glUniformMatrix4fv(m_mvpLocation, 1, GL_FALSE, glm::value_ptr(modelViewProjection));
+    glUniformMatrix3fv(m_rotationLocation, 1, GL_FALSE, glm::value_ptr(modelToScene));
+}
+
+} // namespace retained

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <glm/mat3x3.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <offscreen/GlObject.h>
+
+namespace retained {
+
+// One shader program of the renderer, made for a fixed number of directional
+// lights (or for no lighting at all): it places each vertex and gives it its
+// face's colour, lit as ambient plus each light by max(0, N . towardLight),
+// clamped. Each face's vertices carry the face's normal, so the lit colour
+// is the same at every corner; the light count is part of the program, so no
+// vertex loops over lights that are not there or branches on the setting.
+class LightingProgram
+{
+public:
+    static constexpr int kMaxLights = 8;
+
+    // Compiles and links the program in the current context; false if the
+    // driver refuses. lights is 0 to kMaxLights, ignored without lighting.
+    bool build(bool lighting, int lights);
+    explicit operator bool() const { return static_cast<bool>(m_program); }
+    // Deletes the program now (its context is current).
+    void reset() { m_program.reset(); }
+    // Forgets the program without deleting it (its context is gone).
+    void release() { m_program.release(); }
+
+    // Makes this the current program.
+    void use() const;
+    // For the current program: the lights in scene coordinates, as many as
+    // it was built for (toward the light, and its colour).
+    void setLights(const glm::vec3 &ambient, const glm::vec3 *toward,
+                   const glm::vec3 *colour) const;
+    // For the current program: a frame's model-to-clip transform and the
+    // rotation of its normals into the scene.
+    void setTransform(const glm::mat4 &modelViewProjection, const glm::mat3 &modelToScene) const;
+
+private:
+    offscreen::GlProgram m_program;
+    int m_lights = 0;
+    GLint m_mvpLocation = -1;
+    GLint m_rotationLocation = -1;
+    GLint m_ambientLocation = -1;
+    GLint m_towardLocation = -1;
+    GLint m_lightColourLocation = -1;
+};
+
+} // namespace retained
