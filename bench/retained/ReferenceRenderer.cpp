@@ -1,6 +1,8 @@
 #include "ReferenceRenderer.h"
 
 #include <cstddef>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -32,6 +34,24 @@ offscreen::GlShader compile(GLenum type, const char *source)
     return shader;
 }
 
+// Vertices equal in every byte are stored once.
+void indexed(const std::vector<ReferenceRenderer::Vertex> &triangles,
+             std::vector<ReferenceRenderer::Vertex> &vertices, std::vector<GLuint> &indices)
+{
+    using Vertex = ReferenceRenderer::Vertex;
+    std::unordered_map<std::string, GLuint> seen;
+    seen.reserve(triangles.size());
+    indices.reserve(triangles.size());
+    for (const Vertex &v : triangles) {
+        const auto inserted =
+            seen.emplace(std::string(reinterpret_cast<const char *>(&v), sizeof v),
+                         static_cast<GLuint>(vertices.size()));
+        if (inserted.second)
+            vertices.push_back(v);
+        indices.push_back(inserted.first->second);
+    }
+}
+
 } // namespace
 
 ReferenceRenderer::ReferenceRenderer(GLuint framebuffer, int width, int height,
@@ -39,7 +59,8 @@ ReferenceRenderer::ReferenceRenderer(GLuint framebuffer, int width, int height,
                                      const float viewProjection[16])
     : m_framebuffer(framebuffer), m_width(width), m_height(height),
       m_count(static_cast<GLsizei>(triangles.size())), m_program(offscreen::GlProgram::create()),
-      m_buffer(offscreen::GlBuffer::create()), m_vertexArray(offscreen::GlVertexArray::create())
+      m_vertices(offscreen::GlBuffer::create()), m_indices(offscreen::GlBuffer::create()),
+      m_vertexArray(offscreen::GlVertexArray::create())
 {
     offscreen::GlShader vertex = compile(GL_VERTEX_SHADER, kVertex);
     offscreen::GlShader fragment = compile(GL_FRAGMENT_SHADER, kFragment);
@@ -50,10 +71,16 @@ ReferenceRenderer::ReferenceRenderer(GLuint framebuffer, int width, int height,
     glUniformMatrix4fv(glGetUniformLocation(m_program.id(), "u_viewProjection"), 1, GL_FALSE,
                        viewProjection);
 
+    std::vector<Vertex> vertices;
+    std::vector<GLuint> indices;
+    indexed(triangles, vertices, indices);
     glBindVertexArray(m_vertexArray.id());
-    glBindBuffer(GL_ARRAY_BUFFER, m_buffer.id());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangles.size() * sizeof(Vertex)),
-                 triangles.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vertices.id());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
+                 vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indices.id());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)),
+                 indices.data(), GL_STATIC_DRAW);
     const auto stride = static_cast<GLsizei>(sizeof(Vertex));
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void *>(offsetof(Vertex, position)));
@@ -77,6 +104,6 @@ void ReferenceRenderer::frame(std::uint32_t *pixels)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glUseProgram(m_program.id());
     glBindVertexArray(m_vertexArray.id());
-    glDrawArrays(GL_TRIANGLES, 0, m_count);
+    glDrawElements(GL_TRIANGLES, m_count, GL_UNSIGNED_INT, nullptr);
     glReadPixels(0, 0, m_width, m_height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
 }

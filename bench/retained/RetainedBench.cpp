@@ -1,182 +1,175 @@
-#include "ReferenceRenderer.h"
-#include "Root.h"
+// Clear + Render + Update through the retained-mode layer beside a plain
+// OpenGL program drawing the same picture, and the first picture after the
+// device is made beside a later one.
+//
+// Each benchmark iteration is one round. Layer and reference take turns
+// within a round (which goes first alternates), so a busy machine slows
+// both alike; each round gives wall time and the whole process's CPU time
+// (all threads: the rasterizer draws on worker threads), and the counters
+// are the minimum, median and maximum over the rounds, in milliseconds per
+// frame, with the layer-to-reference ratio of each round. The Time column is
+// the layer's wall time per frame.
+#include "BenchScenes.h"
+#include "Rounds.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
-#include <cmath>
-#include <memory>
-#include <offscreen/Offscreen.h>
-#include <retained/D3DRM.h>
-#include <retained/RefPtr.h>
+#include <exception>
+#include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kWidth = 529;
-constexpr int kHeight = 377;
-
-using Face = std::vector<D3DVECTOR>;
-
-// The viewer's box: six faces of four corners, front face at z 14.
-std::vector<Face> boxFaces()
+bool samePicture(const std::uint32_t *a, const std::uint32_t *b)
 {
-    auto at = [](float x, float y, float z) { return D3DVECTOR{x, y, z + 15.0f}; };
-    return {{at(-2, -2, -1), at(-2, 2, -1), at(2, 2, -1), at(2, -2, -1)},
-            {at(2, -2, 3), at(2, 2, 3), at(-2, 2, 3), at(-2, -2, 3)},
-            {at(-2, -2, -1), at(-2, -2, 3), at(-2, 2, 3), at(-2, 2, -1)},
-            {at(2, -2, -1), at(2, 2, -1), at(2, 2, 3), at(2, -2, 3)},
-            {at(-2, -2, -1), at(2, -2, -1), at(2, -2, 3), at(-2, -2, 3)},
-            {at(-2, 2, -1), at(-2, 2, 3), at(2, 2, 3), at(2, 2, -1)}};
+    return std::equal(a, a + kWidth * kHeight, b);
 }
 
-// count triangles facing the camera, tiling the middle of the view at z 10.
-std::vector<Face> gridFaces(int count)
+bool allBlack(const std::uint32_t *pixels)
 {
-    const int cells = static_cast<int>(std::ceil(std::sqrt(count / 2.0)));
-    const float size = 8.0f / static_cast<float>(cells);
-    std::vector<Face> faces;
-    faces.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; static_cast<int>(faces.size()) < count; ++i) {
-        const float x = -4.0f + static_cast<float>(i % cells) * size;
-        const float y = -4.0f + static_cast<float>((i / cells) % cells) * size;
-        faces.push_back({{x, y, 10}, {x, y + size, 10}, {x + size, y + size, 10}});
-        if (static_cast<int>(faces.size()) < count)
-            faces.push_back({{x, y, 10}, {x + size, y + size, 10}, {x + size, y, 10}});
+    return std::all_of(pixels, pixels + kWidth * kHeight,
+                       [](std::uint32_t p) { return p == 0xff000000u; });
+}
+
+template <typename Scene> Cost frames(Scene &scene, int count, bool &failed)
+{
+    scene.makeCurrent();
+    const Stopwatch watch;
+    for (int i = 0; i < count; ++i)
+        failed = !scene.frame() || failed;
+    Cost cost = watch.stop();
+    cost.wallMs /= count;
+    cost.cpuMs /= count;
+    return cost;
+}
+
+void layerBesideReference(benchmark::State &state, const std::vector<Polygon> &faces,
+                          int framesPerRound)
+{
+    try {
+        LayerScene layer(faces);
+        ReferenceScene reference(faces);
+        Spread layerWall, layerCpu, referenceWall, referenceCpu, ratioWall, ratioCpu;
+        bool failed = false;
+        int round = 0;
+        for (auto _ : state) {
+            Cost ours, theirs;
+            if (round++ % 2 == 0) {
+                ours = frames(layer, framesPerRound, failed);
+                theirs = frames(reference, framesPerRound, failed);
+            } else {
+                theirs = frames(reference, framesPerRound, failed);
+                ours = frames(layer, framesPerRound, failed);
+            }
+            state.SetIterationTime(ours.wallMs / 1e3);
+            layerWall.add(ours.wallMs);
+            layerCpu.add(ours.cpuMs);
+            referenceWall.add(theirs.wallMs);
+            referenceCpu.add(theirs.cpuMs);
+            ratioWall.add(ours.wallMs / theirs.wallMs);
+            ratioCpu.add(ours.cpuMs / theirs.cpuMs);
+        }
+        // A frame that failed, or another picture, is not the same job.
+        if (failed) {
+            state.SkipWithError("a frame failed");
+            return;
+        }
+        if (!samePicture(layer.pixels(), reference.pixels())) {
+            state.SkipWithError("the layer's picture differs from the reference's");
+            return;
+        }
+        layerWall.report(state, "layer_wall");
+        referenceWall.report(state, "ref_wall");
+        ratioWall.report(state, "ratio_wall");
+        layerCpu.report(state, "layer_cpu");
+        referenceCpu.report(state, "ref_cpu");
+        ratioCpu.report(state, "ratio_cpu");
+        state.counters["faces"] = static_cast<double>(faces.size());
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
     }
-    return faces;
 }
 
-// The context, the surface and the layer's scene as the viewer makes them.
-struct Setup
+// From a new context to the first picture, beside a later picture of the
+// same scene: the first must not pay for the driver's compiling.
+void firstRender(benchmark::State &state)
 {
-    std::unique_ptr<offscreen::Context> context = offscreen::Context::create(nullptr);
-    std::unique_ptr<offscreen::BackSurface> surface =
-        offscreen::BackSurface::create(*context, kWidth, kHeight, true, nullptr);
-};
-
-void layerFrames(benchmark::State &state, const std::vector<Face> &faces)
-{
-    Setup setup;
-    RefPtr<IDirect3DRM> root = retained::createRoot();
-    const D3DRMSURFACE description = setup.surface->description();
-    RefPtr<IDirect3DRMDevice2> device;
-    root->CreateDeviceFromSurface(&description, device.put());
-    RefPtr<IDirect3DRMFrame> scene, camera, lightFrame;
-    root->CreateFrame(nullptr, scene.put());
-    root->CreateFrame(scene.get(), camera.put());
-    root->CreateFrame(scene.get(), lightFrame.put());
-    RefPtr<IDirect3DRMViewport> viewport;
-    root->CreateViewport(device.get(), camera.get(), 0, 0, kWidth, kHeight, viewport.put());
-    viewport->SetBack(5000.0f);
-    RefPtr<IDirect3DRMLight> ambient, directional;
-    root->CreateLightRGB(D3DRMLIGHT_AMBIENT, 0.2f, 0.2f, 0.2f, ambient.put());
-    root->CreateLightRGB(D3DRMLIGHT_DIRECTIONAL, 0.6f, 0.6f, 0.6f, directional.put());
-    scene->AddLight(ambient.get());
-    lightFrame->AddLight(directional.get());
-    RefPtr<IDirect3DRMMeshBuilder> mesh;
-    root->CreateMeshBuilder(mesh.put());
-    for (const Face &f : faces) {
-        RefPtr<IDirect3DRMFace> face;
-        mesh->CreateFace(face.put());
-        for (const D3DVECTOR &v : f)
-            face->AddVertex(v.x, v.y, v.z);
+    const std::vector<Polygon> faces = boxFaces();
+    Spread create, first, later, ratio;
+    try {
+        for (auto _ : state) {
+            const Stopwatch making;
+            LayerScene scene(faces, false);
+            const Cost made = making.stop();
+            // Black until the first render.
+            if (!allBlack(scene.pixels())) {
+                state.SkipWithError("the surface is not black after the device was made");
+                return;
+            }
+            bool failed = false;
+            const Cost firstCost = frames(scene, 1, failed);
+            const std::vector<std::uint32_t> picture(scene.pixels(),
+                                                     scene.pixels() + kWidth * kHeight);
+            Spread laterRound;
+            for (int i = 0; i < 3; ++i)
+                laterRound.add(frames(scene, 1, failed).wallMs);
+            if (failed || allBlack(picture.data()) ||
+                !samePicture(picture.data(), scene.pixels())) {
+                state.SkipWithError("the first picture is not the later one");
+                return;
+            }
+            state.SetIterationTime(firstCost.wallMs / 1e3);
+            create.add(made.wallMs);
+            first.add(firstCost.wallMs);
+            later.add(laterRound.median());
+            ratio.add(firstCost.wallMs / laterRound.median());
+        }
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+        return;
     }
-    scene->AddVisual(mesh.get());
-
-    // The first frame uploads the mesh; what is measured is every frame after.
-    viewport->Clear();
-    viewport->Render(scene.get());
-    device->Update();
-    for (auto _ : state) {
-        viewport->Clear();
-        viewport->Render(scene.get());
-        device->Update();
-        benchmark::DoNotOptimize(description.pixels[0]);
-    }
-    state.counters["faces"] = static_cast<double>(faces.size());
-    state.counters["per_face"] = benchmark::Counter(static_cast<double>(faces.size()),
-                                                    benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
+    create.report(state, "create_wall");
+    first.report(state, "first_wall");
+    later.report(state, "later_wall");
+    ratio.report(state, "ratio_wall");
 }
-
-void referenceFrames(benchmark::State &state, const std::vector<Face> &faces)
-{
-    Setup setup;
-    std::vector<ReferenceRenderer::Vertex> triangles;
-    for (const Face &f : faces) {
-        const float ax = f[1].x - f[0].x, ay = f[1].y - f[0].y, az = f[1].z - f[0].z;
-        const float bx = f[2].x - f[0].x, by = f[2].y - f[0].y, bz = f[2].z - f[0].z;
-        float n[3] = {ay * bz - az * by, az * bx - ax * bz, ax * by - ay * bx};
-        const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-        for (float &c : n)
-            c /= length;
-        for (std::size_t i = 1; i + 1 < f.size(); ++i)
-            for (const D3DVECTOR &v : {f[0], f[i], f[i + 1]})
-                triangles.push_back({{v.x, v.y, v.z}, {n[0], n[1], n[2]}, {255, 255, 255, 255}});
-    }
-    // Camera at the origin looking along +z; field 0.5 on the 377 rows,
-    // upside down so the rows come back top first.
-    const float sx = 1.0f / (0.5f * kWidth / kHeight), sy = -1.0f / 0.5f;
-    const float front = 1.0f, back = 5000.0f;
-    const float viewProjection[16] = {sx,
-                                      0,
-                                      0,
-                                      0,
-                                      0,
-                                      sy,
-                                      0,
-                                      0,
-                                      0,
-                                      0,
-                                      (back + front) / (back - front),
-                                      1,
-                                      0,
-                                      0,
-                                      -2.0f * back * front / (back - front),
-                                      0};
-    D3DRMSURFACE description = setup.surface->description();
-    ReferenceRenderer reference(description.framebuffer, kWidth, kHeight, triangles,
-                                viewProjection);
-    reference.frame(description.pixels);
-    for (auto _ : state) {
-        reference.frame(description.pixels);
-        benchmark::DoNotOptimize(description.pixels[0]);
-    }
-    state.counters["faces"] = static_cast<double>(faces.size());
-    state.counters["per_face"] = benchmark::Counter(static_cast<double>(faces.size()),
-                                                    benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
-}
-
-void BM_LayerBox(benchmark::State &state)
-{
-    layerFrames(state, boxFaces());
-}
-void BM_ReferenceBox(benchmark::State &state)
-{
-    referenceFrames(state, boxFaces());
-}
-void BM_LayerMesh(benchmark::State &state)
-{
-    layerFrames(state, gridFaces(static_cast<int>(state.range(0))));
-}
-void BM_ReferenceMesh(benchmark::State &state)
-{
-    referenceFrames(state, gridFaces(static_cast<int>(state.range(0))));
-}
-
-BENCHMARK(BM_LayerBox)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_ReferenceBox)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_LayerMesh)
-    ->RangeMultiplier(10)
-    ->Range(100, 1000000)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
-BENCHMARK(BM_ReferenceMesh)
-    ->RangeMultiplier(10)
-    ->Range(100, 1000000)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    // Rounds and frames a round: enough rounds for a median, a round of at
+    // least a few milliseconds.
+    struct Size
+    {
+        const char *name;
+        int faces; // 0: the viewer's box
+        int rounds;
+        int framesPerRound;
+    };
+    constexpr Size sizes[] = {{"Box", 0, 30, 10},
+                              {"Mesh/100", 100, 30, 10},
+                              {"Mesh/1000", 1000, 30, 10},
+                              {"Mesh/10000", 10000, 30, 5},
+                              {"Mesh/100000", 100000, 20, 2},
+                              {"Mesh/1000000", 1000000, 21, 1}};
+    for (const Size &size : sizes) {
+        benchmark::RegisterBenchmark(
+            size.name,
+            [size](benchmark::State &state) {
+                layerBesideReference(state, size.faces == 0 ? boxFaces() : gridFaces(size.faces),
+                                     size.framesPerRound);
+            })
+            ->Iterations(size.rounds)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("FirstRender", firstRender)
+        ->Iterations(10)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

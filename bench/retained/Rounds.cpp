@@ -1,0 +1,57 @@
+#include "Rounds.h"
+
+#include <algorithm>
+#include <ctime>
+#include <stdexcept>
+
+namespace {
+
+double nowMs(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+} // namespace
+
+Stopwatch::Stopwatch()
+    : m_wallStart(nowMs(CLOCK_MONOTONIC)), m_cpuStart(nowMs(CLOCK_PROCESS_CPUTIME_ID))
+{
+}
+
+Cost Stopwatch::stop() const
+{
+    return Cost{nowMs(CLOCK_MONOTONIC) - m_wallStart, nowMs(CLOCK_PROCESS_CPUTIME_ID) - m_cpuStart};
+}
+
+double Spread::min() const
+{
+    if (m_values.empty())
+        throw std::logic_error("no rounds measured");
+    return *std::min_element(m_values.begin(), m_values.end());
+}
+
+double Spread::max() const
+{
+    if (m_values.empty())
+        throw std::logic_error("no rounds measured");
+    return *std::max_element(m_values.begin(), m_values.end());
+}
+
+double Spread::median() const
+{
+    if (m_values.empty())
+        throw std::logic_error("no rounds measured");
+    std::vector<double> sorted = m_values;
+    std::sort(sorted.begin(), sorted.end());
+    const std::size_t n = sorted.size();
+    return n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2.0;
+}
+
+void Spread::report(benchmark::State &state, const std::string &name) const
+{
+    state.counters[name + "_min"] = min();
+    state.counters[name + "_med"] = median();
+    state.counters[name + "_max"] = max();
+}
