@@ -7,35 +7,27 @@ namespace retained {
 
 namespace {
 
-// LIGHTING and LIGHTS are defined in front of this text. The loop has a fixed
-// count, so the compiler unrolls it and reads each light's uniforms directly.
+// LIGHTS is defined in front of this text. The loop has a fixed count, so the
+// compiler unrolls it and reads each light's uniforms directly: a loop of a
+// uniform count indexing its uniforms costs llvmpipe more per vertex than
+// the rest of the frame.
 constexpr const char *kVertexShader = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 a_colour;
 uniform mat4 u_modelViewProjection;
-#if LIGHTING
-uniform vec3 u_ambient;
-#if LIGHTS > 0
 uniform mat3 u_modelToScene;
+uniform vec3 u_ambient;
 uniform vec3 u_towardLight[LIGHTS];
 uniform vec3 u_lightColour[LIGHTS];
-#endif
-#endif
 out vec4 v_colour;
 void main()
 {
     gl_Position = u_modelViewProjection * vec4(a_position, 1.0);
-#if LIGHTING
-    vec3 light = u_ambient;
-#if LIGHTS > 0
     vec3 n = u_modelToScene * a_normal;
+    vec3 light = u_ambient;
     for (int i = 0; i < LIGHTS; ++i)
         light += max(0.0, dot(n, u_towardLight[i])) * u_lightColour[i];
-#endif
-#else
-    vec3 light = vec3(1.0);
-#endif
     v_colour = vec4(clamp(a_colour.rgb * light, 0.0, 1.0), a_colour.a);
 }
 )";
@@ -66,13 +58,11 @@ offscreen::GlShader compile(GLenum type, const std::string &source)
 
 } // namespace
 
-bool LightingProgram::build(bool lighting, int lights)
+bool LightingProgram::build(int slots)
 {
     m_program.reset();
-    m_lights = lighting ? lights : 0;
-    const std::string header = "#version 330 core\n#define LIGHTING " +
-                               std::to_string(lighting ? 1 : 0) + "\n#define LIGHTS " +
-                               std::to_string(m_lights) + "\n";
+    m_slots = slots;
+    const std::string header = "#version 330 core\n#define LIGHTS " + std::to_string(slots) + "\n";
     offscreen::GlShader vertex = compile(GL_VERTEX_SHADER, header + kVertexShader);
     offscreen::GlShader fragment = compile(GL_FRAGMENT_SHADER, kFragmentShader);
     offscreen::GlProgram program = offscreen::GlProgram::create();
@@ -102,12 +92,9 @@ void LightingProgram::use() const
 void LightingProgram::setLights(const glm::vec3 &ambient, const glm::vec3 *toward,
                                 const glm::vec3 *colour) const
 {
-    // Uniforms a program does not have are at -1, where setting is a no-op.
     glUniform3fv(m_ambientLocation, 1, glm::value_ptr(ambient));
-    if (m_lights > 0) {
-        glUniform3fv(m_towardLocation, m_lights, glm::value_ptr(toward[0]));
-        glUniform3fv(m_lightColourLocation, m_lights, glm::value_ptr(colour[0]));
-    }
+    glUniform3fv(m_towardLocation, m_slots, glm::value_ptr(toward[0]));
+    glUniform3fv(m_lightColourLocation, m_slots, glm::value_ptr(colour[0]));
 }
 
 void LightingProgram::setTransform(const glm::mat4 &modelViewProjection,

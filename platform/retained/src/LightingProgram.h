@@ -8,19 +8,21 @@
 namespace retained {
 
 // One shader program of the renderer, made for a fixed number of directional
-// lights (or for no lighting at all): it places each vertex and gives it its
-// face's colour, lit as ambient plus each light by max(0, N . towardLight),
-// clamped. Each face's vertices carry the face's normal, so the lit colour
-// is the same at every corner; the light count is part of the program, so no
-// vertex loops over lights that are not there or branches on the setting.
+// light slots: it places each vertex and gives it its face's colour, lit as
+// ambient plus each light by max(0, N . towardLight), clamped. Each face's
+// vertices carry the face's normal, so the colour is the same at every
+// corner. The slot count is part of the program, so the loop over lights is
+// unrolled with no branch; a slot of zero direction and colour adds exactly
+// nothing, and ambient one with every slot zero draws the faces unlit.
 class LightingProgram
 {
 public:
     static constexpr int kMaxLights = 8;
 
     // Compiles and links the program in the current context; false if the
-    // driver refuses. lights is 0 to kMaxLights, ignored without lighting.
-    bool build(bool lighting, int lights);
+    // driver refuses. slots is 1 to kMaxLights.
+    bool build(int slots);
+    int slots() const { return m_slots; }
     explicit operator bool() const { return static_cast<bool>(m_program); }
     // Deletes the program now (its context is current).
     void reset() { m_program.reset(); }
@@ -29,8 +31,8 @@ public:
 
     // Makes this the current program.
     void use() const;
-    // For the current program: the lights in scene coordinates, as many as
-    // it was built for (toward the light, and its colour).
+    // For the current program: the lights in scene coordinates, one for each
+    // slot (toward the light, and its colour).
     void setLights(const glm::vec3 &ambient, const glm::vec3 *toward,
                    const glm::vec3 *colour) const;
     // For the current program: a frame's model-to-clip transform and the
@@ -39,7 +41,7 @@ public:
 
 private:
     offscreen::GlProgram m_program;
-    int m_lights = 0;
+    int m_slots = 0;
     GLint m_mvpLocation = -1;
     GLint m_rotationLocation = -1;
     GLint m_ambientLocation = -1;

@@ -40,8 +40,7 @@ bool SceneRenderer::prepare()
     if (m_failed)
         return false;
     for (std::size_t i = 0; i < m_programs.size(); ++i) {
-        const bool lighting = i > 0;
-        if (!m_programs[i].build(lighting, lighting ? static_cast<int>(i) - 1 : 0)) {
+        if (!m_programs[i].build(i == 0 ? 1 : kMaxLights)) {
             for (LightingProgram &program : m_programs)
                 program.reset();
             m_failed = true;
@@ -52,9 +51,9 @@ bool SceneRenderer::prepare()
     return true;
 }
 
-const LightingProgram &SceneRenderer::program(bool lighting, int lights) const
+const LightingProgram &SceneRenderer::program(int lights) const
 {
-    return m_programs[lighting ? static_cast<std::size_t>(lights) + 1 : 0];
+    return m_programs[lights <= m_programs[0].slots() ? 0 : 1];
 }
 
 bool SceneRenderer::warmUp(const RenderSettings &settings)
@@ -249,9 +248,13 @@ bool SceneRenderer::render(const RenderSettings &settings, const Frame &scene, c
     const RigidTransform cameraInScene = sceneWorld.inverse() * camera.world();
     const glm::mat4 viewProjection = settings.projection * cameraInScene.inverse().matrix();
 
+    // The slots past the lights found stay zero. Unlit is ambient one alone.
     Lights lights;
-    gatherLights(scene, RigidTransform{}, lights);
-    const LightingProgram &chosen = program(settings.lighting, lights.count);
+    if (settings.lighting)
+        gatherLights(scene, RigidTransform{}, lights);
+    else
+        lights.ambient = glm::vec3(1.0f);
+    const LightingProgram &chosen = program(lights.count);
     chosen.use();
     chosen.setLights(lights.ambient, lights.toward.data(), lights.colour.data());
 

@@ -78,8 +78,8 @@ private:
 
     // The drawing state every render sets, whatever the last one left.
     void applyState(const RenderSettings &settings);
-    // The program for this setting and number of directional lights.
-    const LightingProgram &program(bool lighting, int lights) const;
+    // The program with room for this many directional lights.
+    const LightingProgram &program(int lights) const;
     void gatherLights(const Frame &frame, const RigidTransform &toScene, Lights &lights) const;
     void drawTree(const LightingProgram &program, const Frame &frame, const RigidTransform &toScene,
                   const glm::mat4 &viewProjection);
@@ -88,8 +88,11 @@ private:
     const GpuMesh *upToDate(const MeshBuilder &mesh);
     void dropGoneMeshes();
 
-    // [0] unlit, [1 + n] lit with n directional lights.
-    std::array<LightingProgram, kMaxLights + 2> m_programs;
+    // One light slot, as the viewer lights its box, and kMaxLights slots.
+    // Not one for every count: each program costs a software rasterizer
+    // about a tenth of a second to compile on a cold shader cache, and
+    // memory, while unused slots add only a little work per vertex.
+    std::array<LightingProgram, 2> m_programs;
     offscreen::GlSampler m_sampler;
     std::unordered_map<const MeshBuilder *, GpuMesh> m_meshes;
     IndexedTriangles m_staging; // reused for uploads
