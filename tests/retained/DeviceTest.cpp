@@ -4,7 +4,10 @@
 #include "Root.h"
 
 #include <EGL/egl.h>
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -140,6 +143,74 @@ TEST_F(DrawFixture, RestoredSurfaceGetsTheSceneAgain)
     EXPECT_EQ(at(264, 188), (Rgb{255, 255, 255}));
     EXPECT_EQ(m_device->RestoreSurface(nullptr), D3DRMERR_BADVALUE);
 }
+
+// --- Made or restored, a device has drawn with every shader path once (so
+// the first picture costs what a later one does) and left nothing of it.
+
+class BlackAfterTest : public DrawFixture, public ::testing::WithParamInterface<bool>
+{
+protected:
+    // What a device must not leave behind: a white picture and depth buffer
+    // at the front plane, and a pattern in the memory.
+    void scribble()
+    {
+        const D3DRMSURFACE surface = m_surface->description();
+        glBindFramebuffer(GL_FRAMEBUFFER, surface.framebuffer);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(1, 1, 1, 1);
+        glClearDepth(0.0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        std::fill(surface.pixels, surface.pixels + kWidth * kHeight, 0x12345678u);
+    }
+};
+
+TEST_P(BlackAfterTest, TheSurfaceIsBlackUntilTheFirstRender)
+{
+    const bool restored = GetParam();
+    scribble();
+    const D3DRMSURFACE surface = m_surface->description();
+    RefPtr<IDirect3DRMDevice2> device;
+    if (restored) {
+        ASSERT_EQ(m_device->RestoreSurface(&surface), D3DRM_OK);
+    } else {
+        ASSERT_EQ(m_root->CreateDeviceFromSurface(&surface, device.put()), D3DRM_OK);
+    }
+
+    EXPECT_TRUE(std::all_of(m_surface->pixels(), m_surface->pixels() + kWidth * kHeight,
+                            [](std::uint32_t p) { return p == 0xff000000u; }));
+    std::vector<std::uint8_t> colour(static_cast<std::size_t>(kWidth) * kHeight * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, surface.framebuffer);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, colour.data());
+    for (std::size_t i = 0; i < colour.size(); i += 4)
+        ASSERT_EQ((std::vector<int>{colour[i], colour[i + 1], colour[i + 2], colour[i + 3]}),
+                  (std::vector<int>{0, 0, 0, 255}))
+            << "pixel " << i / 4;
+    std::vector<float> depth(static_cast<std::size_t>(kWidth) * kHeight);
+    glReadPixels(0, 0, kWidth, kHeight, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+    EXPECT_TRUE(std::all_of(depth.begin(), depth.end(), [](float d) { return d == 1.0f; }));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // The first render draws as any later one: a face just inside the back
+    // plane shows, so nothing of the warm-up stands in front of it.
+    RefPtr<IDirect3DRMViewport> viewport = m_viewport;
+    if (!restored) {
+        ASSERT_EQ(m_root->CreateViewport(device.get(), m_camera.get(), 0, 0, kWidth, kHeight,
+                                         viewport.put()),
+                  D3DRM_OK);
+    }
+    addAmbient(1.0f);
+    addFace(m_scene.get(),
+            {{-500, -500, 4900}, {-500, 500, 4900}, {500, 500, 4900}, {500, -500, 4900}});
+    IDirect3DRMDevice2 *drawing = restored ? m_device.get() : device.get();
+    ASSERT_EQ(viewport->Clear(), D3DRM_OK);
+    ASSERT_EQ(viewport->Render(m_scene.get()), D3DRM_OK);
+    ASSERT_EQ(drawing->Update(), D3DRM_OK);
+    EXPECT_EQ(at(264, 188), (Rgb{255, 255, 255})); // 500 units at 4900: 38 pixels round
+    EXPECT_EQ(at(100, 100), (Rgb{0, 0, 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BlackAfterTest, ::testing::Values(false, true),
+                         [](const auto &row) { return row.param ? "Restored" : "Made"; });
 
 TEST_F(DrawFixture, MeshesThatGoLeaveTheDevice)
 {

@@ -162,10 +162,13 @@ bool Device::warmUp()
     // read-back path when it is first read: everything the device draws and
     // reads with goes through once here, into the surface that is cleared
     // after. A clear of part of the surface is a draw on some drivers too.
-    if (!m_renderer.prepare() || !m_renderer.warmUp(settings()))
+    // Cleared first, so the warm-up's pixels pass the depth test.
+    const int width = m_surface.width, height = m_surface.height;
+    if (!m_renderer.prepare() || !clearRectangle(m_surface, 0, 0, width, height) ||
+        !m_renderer.warmUp(settings()))
         return false;
-    const bool cleared = clearRectangle(m_surface, 0, 0, 1, 1) &&
-                         clearRectangle(m_surface, 0, 0, m_surface.width, m_surface.height);
+    const bool cleared =
+        clearRectangle(m_surface, 0, 0, 1, 1) && clearRectangle(m_surface, 0, 0, width, height);
     return cleared && Update() == D3DRM_OK;
 }
 

@@ -21,6 +21,7 @@ public:
     HRESULT CreateFace(IDirect3DRMFace **face) override;
     int GetFaceCount() override;
 
+    const std::vector<RefPtr<Face>> &faces() const { return m_faces; }
     void changed() { ++m_version; }
     std::uint64_t version() const { return m_version; }
     // Lives exactly as long as the mesh: lets a device's cache tell a mesh
