@@ -34,17 +34,6 @@ std::vector<Polygon> gridFaces(int count)
 
 namespace {
 
-void makeContext(std::unique_ptr<offscreen::Context> &context,
-                 std::unique_ptr<offscreen::BackSurface> &surface)
-{
-    context = offscreen::Context::create(nullptr);
-    if (!context)
-        throw std::runtime_error("no EGL context");
-    surface = offscreen::BackSurface::create(*context, kWidth, kHeight, true, nullptr);
-    if (!surface)
-        throw std::runtime_error("no back surface");
-}
-
 void check(HRESULT status, const char *what)
 {
     if (status != D3DRM_OK)
@@ -73,9 +62,35 @@ std::vector<ReferenceRenderer::Vertex> triangles(const std::vector<Polygon> &fac
 
 } // namespace
 
+OwnContext::OwnContext()
+{
+    m_context = offscreen::Context::create(nullptr);
+    if (!m_context)
+        throw std::runtime_error("no EGL context");
+    m_surface = offscreen::BackSurface::create(*m_context, kWidth, kHeight, true, nullptr);
+    if (!m_surface)
+        throw std::runtime_error("no back surface");
+}
+
+// What lives in the context goes while it is current.
+OwnContext::~OwnContext()
+{
+    m_context->makeCurrent();
+    m_surface.reset();
+}
+
+void OwnContext::makeCurrent()
+{
+    m_context->makeCurrent();
+}
+
+const std::uint32_t *OwnContext::pixels() const
+{
+    return m_surface->pixels();
+}
+
 LayerScene::LayerScene(const std::vector<Polygon> &faces, bool firstFrame)
 {
-    makeContext(m_context, m_surface);
     m_root = retained::createRoot();
     if (!m_root)
         throw std::runtime_error("no root");
@@ -115,7 +130,6 @@ LayerScene::~LayerScene()
     m_scene.reset();
     m_device.reset();
     m_root.reset();
-    m_surface.reset();
 }
 
 bool LayerScene::frame()
@@ -126,66 +140,35 @@ bool LayerScene::frame()
     return cleared == D3DRM_OK && rendered == D3DRM_OK && updated == D3DRM_OK;
 }
 
-const std::uint32_t *LayerScene::pixels() const
-{
-    return m_surface->pixels();
-}
-
-void LayerScene::makeCurrent()
-{
-    m_context->makeCurrent();
-}
-
 ReferenceScene::ReferenceScene(const std::vector<Polygon> &faces)
 {
-    makeContext(m_context, m_surface);
     // Camera at the origin looking along +z; field 0.5 on the 377 rows,
     // upside down so the rows come back top first.
     const float sx = 1.0f / (0.5f * kWidth / kHeight), sy = -1.0f / 0.5f;
     const float front = 1.0f, back = 5000.0f;
     const float depth = back - front;
-    const float viewProjection[16] = {sx,
-                                      0,
-                                      0,
-                                      0,
-                                      0,
-                                      sy,
-                                      0,
-                                      0,
-                                      0,
-                                      0,
-                                      (back + front) / depth,
-                                      1,
-                                      0,
-                                      0,
-                                      -2.0f * back * front / depth,
-                                      0};
+    // Column-major, as OpenGL takes it; w = z.
+    float viewProjection[16] = {};
+    viewProjection[0] = sx;
+    viewProjection[5] = sy;
+    viewProjection[10] = (back + front) / depth;
+    viewProjection[11] = 1.0f;
+    viewProjection[14] = -2.0f * back * front / depth;
     const D3DRMSURFACE description = m_surface->description();
     m_pixels = description.pixels;
     m_renderer = std::make_unique<ReferenceRenderer>(description.framebuffer, kWidth, kHeight,
                                                      triangles(faces), viewProjection);
-    m_renderer->frame(m_pixels);
+    frame();
 }
 
 ReferenceScene::~ReferenceScene()
 {
     m_context->makeCurrent();
     m_renderer.reset();
-    m_surface.reset();
 }
 
 bool ReferenceScene::frame()
 {
     m_renderer->frame(m_pixels);
     return glGetError() == GL_NO_ERROR;
-}
-
-const std::uint32_t *ReferenceScene::pixels() const
-{
-    return m_pixels;
-}
-
-void ReferenceScene::makeCurrent()
-{
-    m_context->makeCurrent();
 }

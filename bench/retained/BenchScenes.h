@@ -20,24 +20,35 @@ std::vector<Polygon> boxFaces();
 // count triangles facing the camera, tiling the middle of the view at z 10.
 std::vector<Polygon> gridFaces(int count);
 
-// White faces lit as the viewer lights its box (ambient 0.2, directional 0.6
-// along +z), seen from the origin along +z, each side in its own EGL context
-// with a back surface of the view's size. frame() is clear, draw, read-back.
-class LayerScene
+// An EGL context of its own with a back surface of the view's size.
+class OwnContext
 {
 public:
-    // Throws when the context, surface or any object cannot be made. Draws
-    // the first frame (which uploads the mesh) when firstFrame says so.
+    // Throws when the context or surface cannot be made.
+    OwnContext();
+    void makeCurrent();
+    const std::uint32_t *pixels() const;
+
+protected:
+    ~OwnContext();
+    std::unique_ptr<offscreen::Context> m_context;
+    std::unique_ptr<offscreen::BackSurface> m_surface;
+};
+
+// White faces lit as the viewer lights its box (ambient 0.2, directional 0.6
+// along +z), seen from the origin along +z. frame() is clear, draw,
+// read-back.
+class LayerScene : public OwnContext
+{
+public:
+    // Throws when any object cannot be made. Draws the first frame (which
+    // uploads the mesh) when firstFrame says so.
     explicit LayerScene(const std::vector<Polygon> &faces, bool firstFrame = true);
     ~LayerScene();
     // False when a call of the layer failed.
     bool frame();
-    const std::uint32_t *pixels() const;
-    void makeCurrent();
 
 private:
-    std::unique_ptr<offscreen::Context> m_context;
-    std::unique_ptr<offscreen::BackSurface> m_surface;
     RefPtr<IDirect3DRM> m_root;
     RefPtr<IDirect3DRMDevice2> m_device;
     RefPtr<IDirect3DRMFrame> m_scene;
@@ -45,19 +56,15 @@ private:
 };
 
 // The same picture drawn by the plain OpenGL reference.
-class ReferenceScene
+class ReferenceScene : public OwnContext
 {
 public:
     explicit ReferenceScene(const std::vector<Polygon> &faces);
     ~ReferenceScene();
     // False when the driver reported an error.
     bool frame();
-    const std::uint32_t *pixels() const;
-    void makeCurrent();
 
 private:
-    std::unique_ptr<offscreen::Context> m_context;
-    std::unique_ptr<offscreen::BackSurface> m_surface;
     std::unique_ptr<ReferenceRenderer> m_renderer;
     std::uint32_t *m_pixels = nullptr;
 };

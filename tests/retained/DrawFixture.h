@@ -41,6 +41,9 @@ protected:
     void addAmbient(float level);
     // A directional light on a frame of its own, shining along direction.
     void addDirectional(float level, D3DVECTOR direction);
+    // The viewer's scene: its two lights, and its box on a frame at z 15 in
+    // the system's face and vertex order.
+    void addViewerScene();
     // Clear, Render of the scene, Update: the display component's render.
     void render();
     Rgb at(int x, int y) const;

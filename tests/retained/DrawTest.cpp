@@ -265,28 +265,7 @@ protected:
     void SetUp() override
     {
         DrawFixture::SetUp();
-        addAmbient(0.2f);
-        addDirectional(0.6f, {0, 0, 1});
-        RefPtr<IDirect3DRMFrame> box = frameAt(m_scene.get(), 0, 0, 15);
-        box->SetOrientation(m_scene.get(), 0, 0, 1, 0, 1, 0);
-        box->SetRotation(m_scene.get(), 0.5f, 1.0f, -0.75f, 0.5f);
-        RefPtr<IDirect3DRMMeshBuilder> mesh;
-        m_root->CreateMeshBuilder(mesh.put());
-        // Corners A (-2, -2, -1), B (2, -2, -1), C (2, -2, 3), top at y = 2.
-        const std::vector<std::vector<D3DVECTOR>> faces = {
-            {{-2, -2, -1}, {-2, 2, -1}, {2, 2, -1}, {2, -2, -1}},
-            {{2, -2, 3}, {2, 2, 3}, {-2, 2, 3}, {-2, -2, 3}},
-            {{-2, -2, -1}, {-2, -2, 3}, {-2, 2, 3}, {-2, 2, -1}},
-            {{2, -2, -1}, {2, 2, -1}, {2, 2, 3}, {2, -2, 3}},
-            {{-2, -2, -1}, {2, -2, -1}, {2, -2, 3}, {-2, -2, 3}},
-            {{-2, 2, -1}, {-2, 2, 3}, {2, 2, 3}, {2, 2, -1}}};
-        for (const auto &vertices : faces) {
-            RefPtr<IDirect3DRMFace> face;
-            mesh->CreateFace(face.put());
-            for (const D3DVECTOR &v : vertices)
-                face->AddVertex(v.x, v.y, v.z);
-        }
-        box->AddVisual(mesh.get());
+        addViewerScene();
     }
 };
 

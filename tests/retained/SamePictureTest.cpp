@@ -113,25 +113,7 @@ class BoxFromCameraTest : public SamePictureFixture,
 
 TEST_P(BoxFromCameraTest, LooksAsItAlwaysDid)
 {
-    addAmbient(0.2f);
-    addDirectional(0.6f, {0, 0, 1});
-    RefPtr<IDirect3DRMFrame> box = frameAt(m_scene.get(), 0, 0, 15);
-    RefPtr<IDirect3DRMMeshBuilder> mesh;
-    m_root->CreateMeshBuilder(mesh.put());
-    const std::vector<std::vector<D3DVECTOR>> faces = {
-        {{-2, -2, -1}, {-2, 2, -1}, {2, 2, -1}, {2, -2, -1}},
-        {{2, -2, 3}, {2, 2, 3}, {-2, 2, 3}, {-2, -2, 3}},
-        {{-2, -2, -1}, {-2, -2, 3}, {-2, 2, 3}, {-2, 2, -1}},
-        {{2, -2, -1}, {2, 2, -1}, {2, 2, 3}, {2, -2, 3}},
-        {{-2, -2, -1}, {2, -2, -1}, {2, -2, 3}, {-2, -2, 3}},
-        {{-2, 2, -1}, {-2, 2, 3}, {2, 2, 3}, {2, 2, -1}}};
-    for (const auto &vertices : faces) {
-        RefPtr<IDirect3DRMFace> face;
-        mesh->CreateFace(face.put());
-        for (const D3DVECTOR &v : vertices)
-            face->AddVertex(v.x, v.y, v.z);
-    }
-    box->AddVisual(mesh.get());
+    addViewerScene();
     const CameraCase &c = GetParam();
     m_camera->SetPosition(m_scene.get(), c.position.x, c.position.y, c.position.z);
     m_camera->SetOrientation(m_scene.get(), c.direction.x, c.direction.y, c.direction.z, c.up.x,
