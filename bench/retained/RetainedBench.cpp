@@ -134,6 +134,23 @@ void firstRender(benchmark::State &state)
     ratio.report(state, "ratio_wall");
 }
 
+// The usual console output, counting the benchmarks that failed to measure
+// what they name, so the run can end with a failure.
+class FailureCountingReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            m_failed += run.error_occurred ? 1 : 0;
+        ConsoleReporter::ReportRuns(runs);
+    }
+    int failed() const { return m_failed; }
+
+private:
+    int m_failed = 0;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -169,7 +186,8 @@ int main(int argc, char **argv)
         ->Iterations(10)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
+    FailureCountingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return reporter.failed() == 0 ? 0 : 1;
 }
