@@ -65,6 +65,22 @@ TEST(Form, BackgroundIsButtonFace)
     EXPECT_EQ(form.grab().toImage().pixelColor(60, 40), clBtnFace());
 }
 
+TEST(Form, CannotBeMadeSmallerThanItsStoredSize)
+{
+    TForm form;
+    setStoredGeometry(form);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QSize stored = form.size(); // the client area the stored outer size leaves
+    EXPECT_EQ(form.minimumSize(), stored);
+    form.resize(300, 200);
+    EXPECT_EQ(form.size(), stored);
+    form.resize(800, 600);
+    EXPECT_EQ(form.size(), QSize(800, 600)) << "it can grow";
+    form.setOuterGeometry(QRect(0, 0, 320, 240)); // a smaller stored size is a new floor
+    EXPECT_EQ(form.frameGeometry().size(), QSize(320, 240));
+}
+
 TEST(Form, ResizingMovesNoChild)
 {
     TForm form;

@@ -1,5 +1,6 @@
 #include "toolkit/TForm.h"
 
+#include "ToolkitAccessibility.h"
 #include "toolkit/Colors.h"
 #include "toolkit/TApplication.h"
 
@@ -10,6 +11,7 @@
 
 TForm::TForm(QWidget *parent) : QWidget(parent, Qt::Window), m_outer(geometry())
 {
+    installToolkitAccessibility();
     QPalette background = palette();
     background.setColor(QPalette::Window, clBtnFace());
     setPalette(background);
@@ -98,7 +100,10 @@ void TForm::applyOuterGeometry()
         m_frameFitPending = false;
     const QSize clientSize(qMax(0, m_outer.width() - frameWidth),
                            qMax(0, m_outer.height() - frameHeight));
-    // move() places the frame's corner; resize() sizes the client area.
+    // move() places the frame's corner; resize() sizes the client area. The floor goes
+    // first: once the frame is known the client area shrinks by it.
+    if (minimumSize() != clientSize)
+        setMinimumSize(clientSize);
     if (frame.topLeft() != m_outer.topLeft())
         move(m_outer.topLeft());
     if (client.size() != clientSize)

@@ -1,5 +1,6 @@
 #include "toolkit/TSpinEdit.h"
 
+#include "ToolkitAccessibility.h"
 #include "toolkit/SpinArrowButton.h"
 #include "toolkit/SpinText.h"
 
@@ -9,8 +10,10 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QStyle>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -55,10 +58,18 @@ int wrapped(std::int64_t sum)
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(sum));
 }
 
+// The first part made: assistive technology meets the line edit, and so the spin edit,
+// through the toolkit's interfaces from the start.
+QLineEdit *makeLineEdit(QWidget *spin)
+{
+    installToolkitAccessibility();
+    return new QLineEdit(spin);
+}
+
 } // namespace
 
 TSpinEdit::TSpinEdit(QWidget *parent)
-    : QWidget(parent), m_edit(new QLineEdit(this)),
+    : QWidget(parent), m_edit(makeLineEdit(this)),
       m_up(new SpinArrowButton(SpinArrowButton::Direction::Up, this)),
       m_down(new SpinArrowButton(SpinArrowButton::Direction::Down, this)),
       m_beep([] { QApplication::beep(); })
@@ -158,6 +169,17 @@ void TSpinEdit::resizeEvent(QResizeEvent *event)
     layoutChildren();
 }
 
+void TSpinEdit::wheelEvent(QWheelEvent *event)
+{
+    // Accepted first: the window behind has nothing to scroll, and a step may throw.
+    event->accept();
+    // One step per notch, each with its own OnChange, as the Up and Down keys give.
+    const int notches = m_wheel.take(event->angleDelta().y());
+    const int direction = notches > 0 ? +1 : -1;
+    for (int i = 0; i < std::abs(notches); ++i)
+        step(direction);
+}
+
 bool TSpinEdit::filterKey(QKeyEvent *key)
 {
     if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
@@ -168,8 +190,12 @@ bool TSpinEdit::filterKey(QKeyEvent *key)
         m_beep();
         return true;
     }
-    // With Ctrl or Meta held a key is a command (copy, paste, undo ...), not typing.
-    if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+    // Ctrl alone or with Shift makes a command (copy, paste, undo ...), which the line edit
+    // never types. Any other chord (Super or Meta included, even with Ctrl) can type its
+    // text there, so it is judged as typing below.
+    const Qt::KeyboardModifiers chord =
+        key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (chord == Qt::ControlModifier)
         return false;
     // Keys without a character (arrows, Home, Delete ...) edit or move; they are not typing.
     if (key->text().isEmpty() || key->key() == Qt::Key_Delete)

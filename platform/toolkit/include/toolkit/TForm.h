@@ -16,7 +16,9 @@
 //
 // The outer size can only be met once the window manager has framed the window; until then
 // the client area takes the whole size, and it is corrected once, when the frame is first
-// known. Later resizing is the user's.
+// known. Later resizing is the user's, who can make the window larger but never smaller
+// than its stored outer size, so no control is ever hidden. Assistive technology sees it
+// as a frame (a window), not as a plain panel.
 class TForm : public QWidget
 {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <toolkit/WheelNotches.h>
 
 class QLineEdit;
 class SpinArrowButton;
@@ -22,8 +23,11 @@ class SpinArrowButton;
 //
 // Typing accepts ASCII digits, "+", "-", the locale's decimal separator and control
 // characters other than Enter; any other typed character, and Enter, is refused with the
-// system beep. Pasted or dropped text is not filtered. Up and Down (each keyboard repeat
-// included) and the arrow buttons step by Increment, wrapping at the 32-bit ends.
+// system beep, whatever is held with it (Shift, Alt, Super, Meta) except Ctrl alone or with
+// Shift, which makes the line edit's own commands (copy, paste, undo ...). Pasted or
+// dropped text is not filtered. Up and Down (each keyboard repeat included), the arrow
+// buttons and each notch of the mouse wheel over the control step by Increment, wrapping
+// at the 32-bit ends.
 class TSpinEdit : public QWidget
 {
     Q_OBJECT
@@ -73,6 +77,7 @@ signals:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     bool filterKey(QKeyEvent *key);
@@ -88,4 +93,5 @@ private:
     int m_minValue = 0;
     int m_maxValue = 0;
     int m_increment = 1;
+    WheelNotches m_wheel;
 };

@@ -1,0 +1,175 @@
+#include "AccessibleSpinEdit.h"
+
+#include <QLineEdit>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <toolkit/SpinText.h>
+#include <toolkit/TLabel.h>
+#include <toolkit/TSpinEdit.h>
+
+namespace {
+
+// The range a spin edit's value can take: its bounds, or with none the 32-bit range.
+std::pair<int, int> valueRange(const TSpinEdit &spin)
+{
+    if (spin.MinValue() == spin.MaxValue())
+        return {std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
+    return std::minmax(spin.MinValue(), spin.MaxValue());
+}
+
+} // namespace
+
+AccessibleSpinEdit::AccessibleSpinEdit(TSpinEdit *spin)
+    : QAccessibleWidget(spin, QAccessible::SpinBox), m_text(spin->lineEdit())
+{
+    // Every change of the text is a change of the value a screen reader shows.
+    if (QLineEdit *edit = spin->lineEdit()) {
+        QObject::connect(edit, &QLineEdit::textChanged, spin, [spin] {
+            QAccessibleValueChangeEvent changed(spin, spin->Value());
+            QAccessible::updateAccessibility(&changed);
+        });
+    }
+}
+
+TSpinEdit *AccessibleSpinEdit::spin() const
+{
+    return static_cast<TSpinEdit *>(widget());
+}
+
+QAccessible::State AccessibleSpinEdit::state() const
+{
+    QAccessible::State state = QAccessibleWidget::state();
+    state.editable = true;
+    return state;
+}
+
+QString AccessibleSpinEdit::text(QAccessible::Text t) const
+{
+    if (t == QAccessible::Value)
+        return spin()->text();
+    return QAccessibleWidget::text(t);
+}
+
+QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
+AccessibleSpinEdit::relations(QAccessible::Relation match) const
+{
+    auto related = QAccessibleWidget::relations(match);
+    if (!(match & QAccessible::Label) || !spin()->parentWidget())
+        return related;
+    // The captions beside it that head it.
+    for (TLabel *label :
+         spin()->parentWidget()->findChildren<TLabel *>(Qt::FindDirectChildrenOnly)) {
+        if (!label->headedControls().contains(spin()))
+            continue;
+        if (QAccessibleInterface *face = QAccessible::queryAccessibleInterface(label))
+            related.append({face, QAccessible::Label});
+    }
+    return related;
+}
+
+void *AccessibleSpinEdit::interface_cast(QAccessible::InterfaceType t)
+{
+    switch (t) {
+    case QAccessible::ValueInterface:
+        return static_cast<QAccessibleValueInterface *>(this);
+    case QAccessible::TextInterface:
+        return static_cast<QAccessibleTextInterface *>(&m_text);
+    case QAccessible::EditableTextInterface:
+        return static_cast<QAccessibleEditableTextInterface *>(&m_text);
+    default:
+        return QAccessibleWidget::interface_cast(t);
+    }
+}
+
+QVariant AccessibleSpinEdit::currentValue() const
+{
+    return spin()->Value();
+}
+
+void AccessibleSpinEdit::setCurrentValue(const QVariant &value)
+{
+    // Assistive technology hands over any number, often a double: none is trusted.
+    bool ok = false;
+    const double wanted = value.toDouble(&ok);
+    if (!ok || !std::isfinite(wanted))
+        return;
+    const auto [low, high] = valueRange(*spin());
+    const double within = std::clamp(wanted, static_cast<double>(low), static_cast<double>(high));
+    const int target = static_cast<int>(std::llround(within));
+    if (parseSpinText(spin()->text()) == target)
+        return;
+    m_text.edit(0, m_text.characterCount(), QString::number(target));
+}
+
+QVariant AccessibleSpinEdit::maximumValue() const
+{
+    return valueRange(*spin()).second;
+}
+
+QVariant AccessibleSpinEdit::minimumValue() const
+{
+    return valueRange(*spin()).first;
+}
+
+QVariant AccessibleSpinEdit::minimumStepSize() const
+{
+    return spin()->Increment();
+}
+
+QStringList AccessibleSpinEdit::actionNames() const
+{
+    return QAccessibleWidget::actionNames() << QAccessibleActionInterface::increaseAction()
+                                            << QAccessibleActionInterface::decreaseAction();
+}
+
+void AccessibleSpinEdit::doAction(const QString &actionName)
+{
+    if (actionName == QAccessibleActionInterface::increaseAction())
+        spin()->stepUp();
+    else if (actionName == QAccessibleActionInterface::decreaseAction())
+        spin()->stepDown();
+    else
+        QAccessibleWidget::doAction(actionName);
+}
+
+QStringList AccessibleSpinEdit::keyBindingsForAction(const QString &actionName) const
+{
+    if (actionName == QAccessibleActionInterface::increaseAction())
+        return {QStringLiteral("Up")};
+    if (actionName == QAccessibleActionInterface::decreaseAction())
+        return {QStringLiteral("Down")};
+    return QAccessibleWidget::keyBindingsForAction(actionName);
+}
+
+AccessibleSpinEditLine::AccessibleSpinEditLine(QLineEdit *edit)
+    : QAccessibleWidget(edit, QAccessible::EditableText), m_text(edit)
+{
+}
+
+QAccessible::State AccessibleSpinEditLine::state() const
+{
+    QAccessible::State state = QAccessibleWidget::state();
+    state.editable = true;
+    state.selectableText = true;
+    return state;
+}
+
+QString AccessibleSpinEditLine::text(QAccessible::Text t) const
+{
+    if (t == QAccessible::Value)
+        return static_cast<QLineEdit *>(widget())->text();
+    return QAccessibleWidget::text(t);
+}
+
+void *AccessibleSpinEditLine::interface_cast(QAccessible::InterfaceType t)
+{
+    switch (t) {
+    case QAccessible::TextInterface:
+        return static_cast<QAccessibleTextInterface *>(&m_text);
+    case QAccessible::EditableTextInterface:
+        return static_cast<QAccessibleEditableTextInterface *>(&m_text);
+    default:
+        return QAccessibleWidget::interface_cast(t);
+    }
+}

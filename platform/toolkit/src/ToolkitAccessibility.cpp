@@ -1,0 +1,41 @@
+#include "ToolkitAccessibility.h"
+
+#include "AccessibleLabel.h"
+#include "AccessibleSpinEdit.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QLineEdit>
+#include <toolkit/TForm.h>
+#include <toolkit/TLabel.h>
+#include <toolkit/TSpinEdit.h>
+
+namespace {
+
+// Asked with each class name of the object in turn, from its own class up; a null
+// answer leaves the class to the next factory, Qt's last.
+QAccessibleInterface *toolkitInterface(const QString &className, QObject *object)
+{
+    auto *widget = qobject_cast<QWidget *>(object);
+    if (!widget)
+        return nullptr;
+    if (className == u"TSpinEdit")
+        return new AccessibleSpinEdit(static_cast<TSpinEdit *>(widget));
+    if (className == u"TLabel")
+        return new AccessibleLabel(static_cast<TLabel *>(widget));
+    // Qt takes a top-level plain widget for a panel ("filler"); a form is a window.
+    if (className == u"TForm")
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    // The spin edit's own line edit: its edits must reach OnChange like the user's.
+    if (className == u"QLineEdit" && qobject_cast<TSpinEdit *>(widget->parentWidget()))
+        return new AccessibleSpinEditLine(static_cast<QLineEdit *>(widget));
+    return nullptr;
+}
+
+} // namespace
+
+void installToolkitAccessibility()
+{
+    // Qt keeps each factory once, and asks the last installed first.
+    QAccessible::installFactory(toolkitInterface);
+}

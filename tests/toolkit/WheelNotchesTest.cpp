@@ -1,0 +1,66 @@
+// Wheel deltas to whole notches: plain wheels give 120 a notch, high-resolution
+// ones a part of it at a time.
+
+#include "CaseName.h"
+
+#include <gtest/gtest.h>
+#include <limits>
+#include <toolkit/WheelNotches.h>
+#include <vector>
+
+namespace {
+
+struct NotchCase
+{
+    const char *name;
+    std::vector<int> deltas;
+    std::vector<int> notches; // what each delta completes
+};
+
+void PrintTo(const NotchCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class WheelNotchesTest : public ::testing::TestWithParam<NotchCase>
+{
+};
+
+TEST_P(WheelNotchesTest, CountsWholeNotchesAndKeepsTheRest)
+{
+    const NotchCase &c = GetParam();
+    WheelNotches wheel;
+    std::vector<int> notches;
+    for (const int delta : c.deltas)
+        notches.push_back(wheel.take(delta));
+    EXPECT_EQ(notches, c.notches);
+}
+
+constexpr int kMax = std::numeric_limits<int>::max();
+constexpr int kMin = std::numeric_limits<int>::min();
+
+const NotchCase kNotchCases[] = {
+    {"PlainNotchUp", {120}, {1}},
+    {"PlainNotchDown", {-120}, {-1}},
+    {"SeveralNotchesInOneDelta", {360}, {3}},
+    {"HighResolutionEighths", {15, 15, 15, 15, 15, 15, 15, 15}, {0, 0, 0, 0, 0, 0, 0, 1}},
+    {"RestCarriesOver", {100, 100, 100}, {0, 1, 1}},
+    {"TurningBackSpendsTheRestFirst", {60, -60, -60, -60}, {0, 0, 0, -1}},
+    {"NoDelta", {0}, {0}},
+    // No sum of deltas overflows: 2^31 - 1 leaves 7 over, and 7 more plus the next.
+    {"LargestDeltasUp", {kMax, kMax}, {kMax / 120, kMax / 120}},
+    {"LargestDeltaDown", {kMin}, {kMin / 120}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Deltas, WheelNotchesTest, ::testing::ValuesIn(kNotchCases), CaseName());
+
+TEST(WheelNotches, ResetForgetsThePartNotch)
+{
+    WheelNotches wheel;
+    EXPECT_EQ(wheel.take(90), 0);
+    wheel.reset();
+    EXPECT_EQ(wheel.take(90), 0);
+    EXPECT_EQ(wheel.take(30), 1);
+}
+
+} // namespace
