@@ -1,7 +1,6 @@
 #include "Unit1.h"
 
 #include "SpinEditAccessibility.h"
-#include "ViewDescription.h"
 #include "ui_Unit1.h"
 
 #include <display/TDXDraw.h>
@@ -40,6 +39,9 @@ TForm1::TForm1(QWidget *parent) : TForm(parent), m_ui(std::make_unique<Ui::TForm
     Label2 = m_ui->Label2;
     for (TSpinEdit *spin : {sx, sy, sz})
         shareAccessibleText(*spin);
+    // Each caption stands above the controls it names.
+    Label2->setHeadedControls({sx, sy, sz});
+    Label1->setHeadedControls({s1, s2, s3, s4, s5, s6});
     // The controls start at zero, which already leaves the camera as it is.
     showOrientationFault(
         classifyOrientation({tenths(s1->Value()), tenths(s2->Value()), tenths(s3->Value())},
@@ -79,10 +81,13 @@ void TForm1::dxdrawInitialize(QObject *)
     const TIntVector A = MakeIntVector(-2, -2, -1);
     AddBox(box.get(), A, B, C, 4);
 
-    boxFrame->SetPosition(scene, 0, 0, 15.0f);
+    const D3DVECTOR boxPosition{0, 0, 15.0f};
+    boxFrame->SetPosition(scene, boxPosition.x, boxPosition.y, boxPosition.z);
     boxFrame->SetOrientation(scene, 0, 0, 1, 0, 1, 0);
     boxFrame->SetRotation(scene, 0.5f, 1.0f, -0.75f, 0.5f);
     boxFrame->AddVisual(box.get());
+    // No scene time ever advances, so the box stays where it was put.
+    m_box = boxVolume(A, B, C, 4, boxPosition);
     // The handler's own references end here; the scene keeps what it was given.
 }
 
@@ -180,13 +185,27 @@ void TForm1::showOrientationFault(OrientationFault fault)
 
 void TForm1::describeView()
 {
-    // Read from the picture just presented: it is what the user sees.
-    const display::DrawingSurface *surface = dxdraw->Surface();
-    if (!surface)
+    IDirect3DRMFrame *scene = dxdraw->Scene();
+    IDirect3DRMFrame *camera = dxdraw->Camera();
+    IDirect3DRMViewport *viewport = dxdraw->Viewport();
+    IDirect3DRMDevice *device = dxdraw->D3DRMDevice();
+    if (!m_box || !camera || !viewport || !device)
         return;
-    const auto count =
-        static_cast<std::size_t>(surface->width()) * static_cast<std::size_t>(surface->height());
-    const QString description = viewDescription(anyLitPixel(surface->pixels(), count));
+    // The camera as its frame holds it: an orientation it refused is not guessed at.
+    D3DVECTOR position{};
+    D3DVECTOR direction{};
+    D3DVECTOR up{};
+    if (camera->GetPosition(scene, &position) != D3DRM_OK ||
+        camera->GetOrientation(scene, &direction, &up) != D3DRM_OK)
+        return;
+    const CameraPose pose{{position.x, position.y, position.z},
+                          {direction.x, direction.y, direction.z},
+                          {up.x, up.y, up.z}};
+    // The viewport covers the whole device.
+    const ViewVolume view{viewport->GetField(), viewport->GetFront(), viewport->GetBack(),
+                          device->GetWidth(), device->GetHeight()};
+    const QString description = viewDescription(viewFacts(*m_box, pose, view));
+    // Setting it tells assistive technology, even when it says the same again.
     if (description != dxdraw->accessibleDescription())
         dxdraw->setAccessibleDescription(description);
 }

@@ -4,11 +4,13 @@
 // edits that place and aim the camera. Its controls and their wiring come
 // from Unit1.ui; its handlers build the scene and move the camera. The
 // orientation controls' tooltips say when their values cannot turn the camera,
-// and the view's accessible description whether the box is in view.
+// and the view's accessible description what the camera sees of the box.
 
 #include "OrientationFault.h"
+#include "ViewDescription.h"
 
 #include <memory>
+#include <optional>
 #include <toolkit/TForm.h>
 
 class TButton;
@@ -66,7 +68,9 @@ public:
     // then name the fault of their values, if any.
     void UpdateCamera();
     // The view's render, then its present: always both, in this order. Then
-    // the view's accessible description tells whether the box is in view.
+    // the view's accessible description says what the camera sees of the box,
+    // worked out from the scene and the camera; assistive technology is told
+    // when, and only when, that changes.
     void RenderAndPresent();
 
 private:
@@ -75,4 +79,6 @@ private:
 
     std::unique_ptr<Ui::TForm1> m_ui;
     OrientationFault m_orientationFault = OrientationFault::None;
+    // Where dxdrawInitialize put the box; nothing before it has run.
+    std::optional<BoxVolume> m_box;
 };

@@ -1,5 +1,6 @@
 #include "RecordingWindow.h"
 
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -14,6 +15,7 @@
 #include <string>
 #include <toolkit/Colors.h>
 #include <toolkit/TButton.h>
+#include <toolkit/TLabel.h>
 #include <toolkit/TSpinEdit.h>
 #include <vector>
 
@@ -119,6 +121,50 @@ TEST_F(Window, ResizingMovesNothing)
         EXPECT_EQ(form->findChild<QWidget *>(c.name)->pos(), c.geometry.topLeft()) << c.name;
     EXPECT_EQ(form->dxdraw->size(), QSize(529, 377));
 }
+
+TEST_F(Window, CannotBeMadeSmallerThanItsStoredSize)
+{
+    show();
+    const QSize stored = form->size();
+    form->resize(300, 200);
+    EXPECT_EQ(form->size(), stored) << "every control stays in the window";
+    EXPECT_EQ(form->minimumSize(), stored);
+}
+
+// The fonts Debian systems fall back to for the window's "MS Sans Serif".
+class WindowFont : public Window, public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(WindowFont, CaptionsStayWholeInsideTheWindowAtTheirPlaces)
+{
+    const char *family = GetParam();
+    form->setFontName(family);
+    if (QFontInfo(form->Label1->font()).family() != family)
+        GTEST_SKIP() << family << " is not installed";
+    show();
+    for (TLabel *label : {form->Label1, form->Label2}) {
+        const std::string name = label->objectName().toStdString();
+        EXPECT_LT(label->geometry().right(), form->width()) << name;
+        EXPECT_GE(label->width(), label->sizeHint().width()) << name << ": the text is cut";
+        EXPECT_EQ(label->font().family(), family) << name;
+        EXPECT_EQ(label->font().pixelSize(), 11) << name;
+    }
+    EXPECT_EQ(form->Label1->pos(), QPoint(568, 184));
+    EXPECT_EQ(form->Label2->pos(), QPoint(568, 64));
+    if (std::strcmp(family, "Liberation Sans") == 0) {
+        // The font the window is drawn in when Liberation is there: as it always was.
+        EXPECT_EQ(form->Label1->font().stretch(), form->font().stretch());
+        EXPECT_EQ(form->Label2->font().stretch(), form->font().stretch());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fallbacks, WindowFont, ::testing::Values("Liberation Sans", "DejaVu Sans"),
+                         [](const auto &row) {
+                             std::string name = row.param;
+                             name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+                             return name;
+                         });
 
 TEST_F(Window, FocusStartsOnTheButtonAndTabRunsThroughTheSpinEditsInOrder)
 {

@@ -1,0 +1,163 @@
+// The window as a screen reader user meets it, read through Qt's accessibility
+// interfaces as its AT-SPI bridge reads them: a frame, spin buttons with values
+// and the captions that head them; a value set through them moves the camera;
+// and the view's description, told when and only when it changes.
+
+#include "RecordingWindow.h"
+
+#include <ActiveAccessibility.h>
+#include <QAccessible>
+#include <QLineEdit>
+#include <limits>
+#include <string>
+#include <toolkit/TButton.h>
+#include <toolkit/TLabel.h>
+#include <toolkit/TSpinEdit.h>
+#include <vector>
+
+namespace {
+
+using AccessibleWindow = RecordingWindow;
+
+QAccessibleInterface *face(QObject *object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+std::vector<std::string>
+namesOf(const QList<QPair<QAccessibleInterface *, QAccessible::Relation>> &related)
+{
+    std::vector<std::string> names;
+    for (const auto &[other, relation] : related)
+        names.push_back(other->object()->objectName().toStdString());
+    return names;
+}
+
+TEST_F(AccessibleWindow, IsAFrameNamedByItsCaptionHoldingEveryControl)
+{
+    QAccessibleInterface *window = face(form.get());
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), "Form1");
+    std::vector<std::string> children;
+    for (int i = 0; i < window->childCount(); ++i)
+        children.push_back(window->child(i)->object()->objectName().toStdString());
+    EXPECT_EQ(children, (std::vector<std::string>{"Label1", "Label2", "dxdraw", "Button1", "s1",
+                                                  "s2", "s3", "s4", "s5", "s6", "sx", "sy", "sz"}));
+}
+
+TEST_F(AccessibleWindow, EverySpinEditIsASpinButtonWithTheWhole32BitRange)
+{
+    for (TSpinEdit *spin : form->findChildren<TSpinEdit *>()) {
+        const std::string name = spin->objectName().toStdString();
+        QAccessibleInterface *button = face(spin);
+        EXPECT_EQ(button->role(), QAccessible::SpinBox) << name;
+        EXPECT_EQ(button->text(QAccessible::Name), spin->accessibleName()) << name;
+        EXPECT_EQ(button->text(QAccessible::Value), "0") << name;
+        QAccessibleValueInterface *value = button->valueInterface();
+        ASSERT_NE(value, nullptr) << name;
+        EXPECT_EQ(value->currentValue().toInt(), 0) << name;
+        EXPECT_EQ(value->minimumValue().toInt(), std::numeric_limits<int>::min()) << name;
+        EXPECT_EQ(value->maximumValue().toInt(), std::numeric_limits<int>::max()) << name;
+        EXPECT_EQ(value->minimumStepSize().toInt(), 1) << name;
+    }
+}
+
+TEST_F(AccessibleWindow, EachCaptionLabelsTheControlsBelowIt)
+{
+    EXPECT_EQ(namesOf(face(form->Label2)->relations(QAccessible::Labelled)),
+              (std::vector<std::string>{"sx", "sy", "sz"}));
+    EXPECT_EQ(namesOf(face(form->Label1)->relations(QAccessible::Labelled)),
+              (std::vector<std::string>{"s1", "s2", "s3", "s4", "s5", "s6"}));
+    for (TSpinEdit *spin : {form->sx, form->sy, form->sz})
+        EXPECT_EQ(namesOf(face(spin)->relations(QAccessible::Label)),
+                  std::vector<std::string>{"Label2"});
+    for (TSpinEdit *spin : {form->s1, form->s2, form->s3, form->s4, form->s5, form->s6})
+        EXPECT_EQ(namesOf(face(spin)->relations(QAccessible::Label)),
+                  std::vector<std::string>{"Label1"});
+    EXPECT_TRUE(face(form->Button1)->relations(QAccessible::Label).isEmpty());
+}
+
+TEST_F(AccessibleWindow, AValueSetThroughTheSpinButtonMovesTheCameraOnce)
+{
+    show();
+    const size_t start = log->calls().size();
+    face(form->sy)->valueInterface()->setCurrentValue(-25);
+    EXPECT_EQ(form->sy->text(), "-25");
+    const auto &calls = log->calls();
+    ASSERT_EQ(calls.size() - start, 5u) << "one camera update, one picture";
+    EXPECT_EQ(calls[start].text.rfind(camera() + ".SetPosition(" + scene() + ", ", 0), 0u);
+    EXPECT_EQ(calls[start].value, (std::vector<D3DVALUE>{0, -2.5f, 0}));
+    EXPECT_EQ(calls[start + 4].text, "device1.Update()");
+
+    face(form->sy)->valueInterface()->setCurrentValue(-25);
+    EXPECT_EQ(log->calls().size() - start, 5u) << "the value it already has moves nothing";
+}
+
+TEST_F(AccessibleWindow, TheIncreaseActionMovesTheCameraLikeTheUpKey)
+{
+    show();
+    const size_t start = log->calls().size();
+    face(form->sz)->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+    EXPECT_EQ(form->sz->text(), "1");
+    ASSERT_EQ(log->calls().size() - start, 5u);
+    EXPECT_EQ(log->calls()[start].value, (std::vector<D3DVALUE>{0, 0, 0.1f}));
+}
+
+// The view's description through the recording double, whose viewport has the
+// default field and front plane and a back plane at 100.
+class ViewAnnouncement : public RecordingWindow
+{
+protected:
+    void SetUp() override
+    {
+        RecordingWindow::SetUp();
+        if (!accessibility::activate())
+            GTEST_SKIP() << "this platform has no accessibility to turn on";
+        show();
+        face(form->dxdraw); // a client has asked for it
+        accessibility::clear();
+    }
+
+    int announced() const
+    {
+        return accessibility::count(form->dxdraw, QAccessible::DescriptionChanged);
+    }
+    std::string description() const
+    {
+        return face(form->dxdraw)->text(QAccessible::Description).toStdString();
+    }
+
+    // Looking along +z from (0, 0, z), in tenths.
+    void standAt(const char *z)
+    {
+        form->s3->setText("10");
+        form->s5->setText("10");
+        form->sz->setText(z);
+        form->UpdateCamera();
+    }
+};
+
+TEST_F(ViewAnnouncement, IsToldOnlyWhenTheDescriptionChanges)
+{
+    EXPECT_EQ(description(), "What the camera sees. Nothing has been drawn yet.");
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    const std::string first = description();
+    EXPECT_EQ(first, "What the camera sees: the box at the bottom, filling about 4% of the view, "
+                     "showing its front and top faces.");
+    EXPECT_EQ(announced(), 1);
+
+    QTest::mouseClick(form->Button1, Qt::LeftButton); // the same picture again
+    EXPECT_EQ(announced(), 1);
+
+    standAt("0");
+    EXPECT_EQ(description(), "What the camera sees: the box in the centre, filling about 6% of "
+                             "the view, showing its front face.");
+    EXPECT_EQ(announced(), 2);
+    standAt("1"); // a tenth nearer: the same words
+    EXPECT_EQ(announced(), 2);
+    standAt("160");
+    EXPECT_EQ(description(), "What the camera sees: nothing. The camera is inside the box.");
+    EXPECT_EQ(announced(), 3);
+}
+
+} // namespace
