@@ -70,16 +70,11 @@ AccessibleSpinEdit::relations(QAccessible::Relation match) const
 
 void *AccessibleSpinEdit::interface_cast(QAccessible::InterfaceType t)
 {
-    switch (t) {
-    case QAccessible::ValueInterface:
+    if (t == QAccessible::ValueInterface)
         return static_cast<QAccessibleValueInterface *>(this);
-    case QAccessible::TextInterface:
-        return static_cast<QAccessibleTextInterface *>(&m_text);
-    case QAccessible::EditableTextInterface:
-        return static_cast<QAccessibleEditableTextInterface *>(&m_text);
-    default:
-        return QAccessibleWidget::interface_cast(t);
-    }
+    if (void *text = m_text.interfaceFor(t))
+        return text;
+    return QAccessibleWidget::interface_cast(t);
 }
 
 QVariant AccessibleSpinEdit::currentValue() const
@@ -164,12 +159,7 @@ QString AccessibleSpinEditLine::text(QAccessible::Text t) const
 
 void *AccessibleSpinEditLine::interface_cast(QAccessible::InterfaceType t)
 {
-    switch (t) {
-    case QAccessible::TextInterface:
-        return static_cast<QAccessibleTextInterface *>(&m_text);
-    case QAccessible::EditableTextInterface:
-        return static_cast<QAccessibleEditableTextInterface *>(&m_text);
-    default:
-        return QAccessibleWidget::interface_cast(t);
-    }
+    if (void *text = m_text.interfaceFor(t))
+        return text;
+    return QAccessibleWidget::interface_cast(t);
 }

@@ -36,6 +36,15 @@ void LineEditText::edit(int startOffset, int endOffset, const QString &text)
     m_edit->insert(text);
 }
 
+void *LineEditText::interfaceFor(QAccessible::InterfaceType t)
+{
+    if (t == QAccessible::TextInterface)
+        return static_cast<QAccessibleTextInterface *>(this);
+    if (t == QAccessible::EditableTextInterface)
+        return static_cast<QAccessibleEditableTextInterface *>(this);
+    return nullptr;
+}
+
 void LineEditText::selection(int selectionIndex, int *startOffset, int *endOffset) const
 {
     *startOffset = 0;

@@ -17,6 +17,9 @@ public:
 
     // Replaces the characters from start up to end with text, as one edit by the user.
     void edit(int startOffset, int endOffset, const QString &text);
+    // This as the text or editable text interface an accessible interface_cast asks
+    // for; null for any other.
+    void *interfaceFor(QAccessible::InterfaceType t);
 
     void selection(int selectionIndex, int *startOffset, int *endOffset) const override;
     int selectionCount() const override;
