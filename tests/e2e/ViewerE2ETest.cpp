@@ -188,6 +188,41 @@ TEST_F(ViewerE2E, CameraAtTheOriginSeesTheFrontFaceAsACentredSquare)
     EXPECT_TRUE(isGrey(moved.pixel(178, centreY), 0));
 }
 
+TEST_F(ViewerE2E, TheWheelStepsASpinEditAndSuperLettersTypeNothing)
+{
+    const QImage black = view("6-before-the-wheel");
+    enter(kS3, "10");
+    enter(kS5, "10");
+    viewAfterChange(black, "7-front-face");
+    const int centreY = 188;
+
+    // Ten notches up over sx, no click: the camera at x = 1, as ten Up keys put it
+    // (the square from 183 to 291).
+    m_x->scroll(m_origin + kSx, 10);
+    EXPECT_TRUE(XSession::waitFor(
+        [&] {
+            return isGrey(viewPixel({300, centreY}), 0) && isGrey(viewPixel({190, centreY}), 204);
+        },
+        10s))
+        << "the wheel did not step sx";
+
+    // Super+a is no typing: refused, sx still reads 10, and ten Up keys make it 20
+    // (the square from 156 to 264). Had "a" gone in, "10a" would read 0 and the
+    // ten steps would give 10 again.
+    click(kSx);
+    m_x->pressKey("End");
+    ASSERT_TRUE(m_x->pressKeyHolding("Super_L", "a")) << "no Super key in the keyboard map";
+    for (int i = 0; i < 10; ++i)
+        m_x->pressKey("Up");
+    EXPECT_TRUE(XSession::waitFor(
+        [&] {
+            return isGrey(viewPixel({270, centreY}), 0) && isGrey(viewPixel({160, centreY}), 204);
+        },
+        10s))
+        << "the letter typed with Super went into sx";
+    view("8-after-super-a");
+}
+
 TEST_F(ViewerE2E, ClosingTheWindowEndsTheProgramWithCodeZero)
 {
     m_x->closeWindow(m_window);

@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <cstdlib>
 #include <thread>
 
 struct XSession::Impl
@@ -120,18 +121,45 @@ void XSession::click(QPoint screen)
     XSync(d, False);
 }
 
-void XSession::pressKey(const char *keysymName, bool ctrl)
+void XSession::scroll(QPoint screen, int notches)
 {
     Display *d = m_impl->display;
-    const KeyCode control = XKeysymToKeycode(d, XStringToKeysym("Control_L"));
+    XTestFakeMotionEvent(d, -1, screen.x(), screen.y(), CurrentTime);
+    // X reports a wheel notch as a click of button 4 (away) or 5 (towards).
+    const unsigned button = notches > 0 ? 4 : 5;
+    for (int i = 0; i < std::abs(notches); ++i) {
+        XTestFakeButtonEvent(d, button, True, CurrentTime);
+        XTestFakeButtonEvent(d, button, False, CurrentTime);
+    }
+    XSync(d, False);
+}
+
+void XSession::pressKey(const char *keysymName, bool ctrl)
+{
+    if (ctrl) {
+        pressKeyHolding("Control_L", keysymName);
+        return;
+    }
+    Display *d = m_impl->display;
     const KeyCode key = XKeysymToKeycode(d, XStringToKeysym(keysymName));
-    if (ctrl)
-        XTestFakeKeyEvent(d, control, True, CurrentTime);
     XTestFakeKeyEvent(d, key, True, CurrentTime);
     XTestFakeKeyEvent(d, key, False, CurrentTime);
-    if (ctrl)
-        XTestFakeKeyEvent(d, control, False, CurrentTime);
     XSync(d, False);
+}
+
+bool XSession::pressKeyHolding(const char *heldKeysymName, const char *keysymName)
+{
+    Display *d = m_impl->display;
+    const KeyCode held = XKeysymToKeycode(d, XStringToKeysym(heldKeysymName));
+    const KeyCode key = XKeysymToKeycode(d, XStringToKeysym(keysymName));
+    if (held == 0 || key == 0)
+        return false;
+    XTestFakeKeyEvent(d, held, True, CurrentTime);
+    XTestFakeKeyEvent(d, key, True, CurrentTime);
+    XTestFakeKeyEvent(d, key, False, CurrentTime);
+    XTestFakeKeyEvent(d, held, False, CurrentTime);
+    XSync(d, False);
+    return true;
 }
 
 void XSession::typeText(const QString &text)

@@ -29,7 +29,13 @@ public:
     // Asks the window to close, as a window manager's close button does.
     void closeWindow(unsigned long window);
     void click(QPoint screen);
+    // Turns the mouse wheel over that point: notches away from the user when
+    // positive, towards the user when negative.
+    void scroll(QPoint screen, int notches);
     void pressKey(const char *keysymName, bool ctrl = false);
+    // Presses the key while holding another (a modifier such as "Super_L");
+    // false, sending nothing, when the keyboard map lacks either.
+    bool pressKeyHolding(const char *heldKeysymName, const char *keysymName);
     void typeText(const QString &text);
     // The screen's pixels in that rectangle, as RGB32.
     QImage grab(QPoint topLeft, QSize size);
