@@ -47,9 +47,10 @@ const NotchCase kNotchCases[] = {
     {"RestCarriesOver", {100, 100, 100}, {0, 1, 1}},
     {"TurningBackSpendsTheRestFirst", {60, -60, -60, -60}, {0, 0, 0, -1}},
     {"NoDelta", {0}, {0}},
-    // No sum of deltas overflows: 2^31 - 1 leaves 7 over, and 7 more plus the next.
-    {"LargestDeltasUp", {kMax, kMax}, {kMax / 120, kMax / 120}},
-    {"LargestDeltaDown", {kMin}, {kMin / 120}},
+    {"ThirtyTwoNotchesInOneDelta", {32 * 120 + 60, 60}, {32, 1}},
+    // An absurd delta steps a bounded number of times and leaves no rest behind.
+    {"LargestDeltasUp", {kMax, kMax, 60}, {32, 32, 0}},
+    {"LargestDeltaDown", {kMin, -60}, {-32, 0}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Deltas, WheelNotchesTest, ::testing::ValuesIn(kNotchCases), CaseName());
