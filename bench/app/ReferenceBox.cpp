@@ -50,8 +50,7 @@ ReferenceBox::ReferenceBox(int width, int height) : m_width(width), m_height(hei
     m_surface = offscreen::BackSurface::create(*m_context, width, height, true, nullptr);
     if (!m_surface)
         throw std::runtime_error("no back surface for the reference");
-    const D3DRMSURFACE description = m_surface->description();
-    m_pixels = description.pixels;
+    m_pixels = m_surface->pixels();
     // Perspective from the origin along +z, field 0.5 on the rows, back plane
     // 5000; rows upside down so they come back top first, as the view's do.
     const float sx = 1.0f / (0.5f * static_cast<float>(width) / static_cast<float>(height));
@@ -72,7 +71,7 @@ ReferenceBox::ReferenceBox(int width, int height) : m_width(width), m_height(hei
                                       0,
                                       -2.0f * back * front / (back - front),
                                       0};
-    m_renderer = std::make_unique<ReferenceRenderer>(description.framebuffer, width, height,
+    m_renderer = std::make_unique<ReferenceRenderer>(m_surface->framebuffer(), width, height,
                                                      triangles(), viewProjection);
 }
 

@@ -40,13 +40,12 @@ std::unique_ptr<display::RetainedLibrary> FaultyDisplayDriver::loadRetainedMode(
 }
 
 std::unique_ptr<display::DrawingContext>
-FaultyDisplayDriver::createContext(display::ContextFailure *failure)
+FaultyDisplayDriver::createContext(offscreen::Failure *failure)
 {
-    using display::ContextFailure;
-    for (const auto &[step, why] : {std::pair{Step::Display, ContextFailure::Display},
-                                    std::pair{Step::Version, ContextFailure::Version},
-                                    std::pair{Step::Config, ContextFailure::Config},
-                                    std::pair{Step::Context, ContextFailure::Context}}) {
+    using offscreen::Failure;
+    for (const auto &[step, why] :
+         {std::pair{Step::Display, Failure::Display}, std::pair{Step::Version, Failure::Version},
+          std::pair{Step::Config, Failure::Config}, std::pair{Step::Context, Failure::Context}}) {
         if (failing(step)) {
             *failure = why;
             return nullptr;
@@ -60,19 +59,21 @@ FaultyDisplayDriver::createContext(display::ContextFailure *failure)
     return std::make_unique<ResettableContext>(std::move(context), m_faults);
 }
 
-bool FaultyDisplayDriver::openPrimarySurface(QWidget &view)
+bool FaultyDisplayDriver::openPrimarySurface(QWindow *window)
 {
-    return !failing(Step::PrimarySurface) && m_inner->openPrimarySurface(view);
+    return !failing(Step::PrimarySurface) && m_inner->openPrimarySurface(window);
 }
 
 std::unique_ptr<display::DrawingSurface>
 FaultyDisplayDriver::createBackSurface(display::DrawingContext &context, int width, int height,
-                                       bool wantDepth)
+                                       bool wantDepth, offscreen::Failure *failure)
 {
-    if (failing(Step::BackSurface))
+    if (failing(Step::BackSurface)) {
+        *failure = m_faults->backSurfaceReason;
         return nullptr;
+    }
     auto &own = dynamic_cast<ResettableContext &>(context);
-    return m_inner->createBackSurface(own.inner(), width, height, wantDepth);
+    return m_inner->createBackSurface(own.inner(), width, height, wantDepth, failure);
 }
 
 HRESULT FaultyDisplayDriver::createRoot(display::RetainedLibrary &library, IDirect3DRM **root)
@@ -90,9 +91,9 @@ HRESULT FaultyDisplayDriver::createDevice(IDirect3DRM &root, const D3DRMSURFACE 
     return m_inner->createDevice(root, surface, device);
 }
 
-std::unique_ptr<display::VBlankClock> FaultyDisplayDriver::createVBlankClock(QWidget &view)
+std::unique_ptr<display::VBlankClock> FaultyDisplayDriver::createVBlankClock(QWindow *window)
 {
-    return m_inner->createVBlankClock(view);
+    return m_inner->createVBlankClock(window);
 }
 
 } // namespace fault

@@ -29,6 +29,8 @@ void PrintTo(Step step, std::ostream *os);
 struct Faults
 {
     Step failAt = Step::None;
+    // Why a failing back surface says it failed.
+    offscreen::Failure backSurfaceReason = offscreen::Failure::Surface;
     // While set, every context handed out reports a reset.
     bool reset = false;
 };
@@ -44,16 +46,15 @@ public:
 
     std::string libraryFileName() const override { return m_inner->libraryFileName(); }
     std::unique_ptr<display::RetainedLibrary> loadRetainedMode() override;
-    std::unique_ptr<display::DrawingContext>
-    createContext(display::ContextFailure *failure) override;
-    bool openPrimarySurface(QWidget &view) override;
-    std::unique_ptr<display::DrawingSurface> createBackSurface(display::DrawingContext &context,
-                                                               int width, int height,
-                                                               bool wantDepth) override;
+    std::unique_ptr<display::DrawingContext> createContext(offscreen::Failure *failure) override;
+    bool openPrimarySurface(QWindow *window) override;
+    std::unique_ptr<display::DrawingSurface>
+    createBackSurface(display::DrawingContext &context, int width, int height, bool wantDepth,
+                      offscreen::Failure *failure) override;
     HRESULT createRoot(display::RetainedLibrary &library, IDirect3DRM **root) override;
     HRESULT createDevice(IDirect3DRM &root, const D3DRMSURFACE &surface,
                          IDirect3DRMDevice2 **device) override;
-    std::unique_ptr<display::VBlankClock> createVBlankClock(QWidget &view) override;
+    std::unique_ptr<display::VBlankClock> createVBlankClock(QWindow *window) override;
 
 private:
     bool failing(Step step) const { return m_faults->failAt == step; }

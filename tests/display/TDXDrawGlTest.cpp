@@ -143,6 +143,28 @@ TEST_F(TDXDrawGlTest, ALibraryWithoutTheEntryPointIsNotLoaded)
     }
 }
 
+TEST_F(TDXDrawGlTest, TheRealBackSurfacesReasonReachesTheMessage)
+{
+    // Larger than any renderbuffer: the ground floor refuses it as a surface failure.
+    offscreen::Failure failure = offscreen::Failure::None;
+    display::EglDisplayDriver driver;
+    auto context = driver.createContext(&failure);
+    ASSERT_TRUE(context);
+    EXPECT_FALSE(driver.createBackSurface(*context, 1 << 30, 1 << 30, true, &failure));
+    EXPECT_EQ(failure, offscreen::Failure::Surface);
+
+    TDXDraw &view = makeView();
+    view.setAutoSize(false);
+    view.setSurfaceWidth(1 << 30);
+    view.setSurfaceHeight(1 << 30);
+    try {
+        view.Initialize();
+        FAIL() << "no exception";
+    } catch (const display::DisplayError &error) {
+        EXPECT_STREQ(error.what(), "Surface cannot be made");
+    }
+}
+
 TEST_F(TDXDrawGlTest, LoadsTheLibraryFromTheExecutablesDirectory)
 {
     const display::EglDisplayDriver driver;

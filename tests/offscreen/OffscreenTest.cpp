@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <offscreen/GlError.h>
 #include <offscreen/GlObject.h>
 #include <offscreen/Offscreen.h>
 #include <ostream>
@@ -50,8 +51,7 @@ TEST_F(OffscreenTest, RobustWhereTheDriverTookTheResetStrategy)
 {
     GLint strategy = 0;
     glGetIntegerv(GL_RESET_NOTIFICATION_STRATEGY, &strategy);
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    offscreen::clearGlErrors();
     EXPECT_EQ(m_context->robust(), strategy == GL_LOSE_CONTEXT_ON_RESET);
 }
 
@@ -73,15 +73,15 @@ TEST_F(OffscreenTest, SurfaceIsACompleteFramebufferOfItsSize)
     auto surface = BackSurface::create(*m_context, 529, 377, true, &failure);
     ASSERT_TRUE(surface);
     EXPECT_EQ(failure, Failure::None);
-    const D3DRMSURFACE d = surface->description();
-    EXPECT_NE(d.framebuffer, 0u);
-    EXPECT_EQ(d.width, 529);
-    EXPECT_EQ(d.height, 377);
-    EXPECT_EQ(d.pixels, surface->pixels());
-    EXPECT_TRUE(d.depthBits == 16 || d.depthBits == 24 || d.depthBits == 32) << d.depthBits;
-    EXPECT_EQ(d.depthBits, surface->depthBits());
+    const BackSurface &readOnly = *surface;
+    EXPECT_NE(surface->framebuffer(), 0u);
+    EXPECT_EQ(surface->width(), 529);
+    EXPECT_EQ(surface->height(), 377);
+    EXPECT_EQ(surface->pixels(), readOnly.pixels());
+    const int depthBits = surface->depthBits();
+    EXPECT_TRUE(depthBits == 16 || depthBits == 24 || depthBits == 32) << depthBits;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, d.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, surface->framebuffer());
     EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
     GLint red = 0, alpha = 0;
     glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
@@ -97,24 +97,23 @@ TEST_F(OffscreenTest, SurfaceWithoutDepthHasNone)
     auto surface = BackSurface::create(*m_context, 16, 16, false, nullptr);
     ASSERT_TRUE(surface);
     EXPECT_EQ(surface->depthBits(), 0);
-    EXPECT_EQ(surface->description().depthBits, 0);
 }
 
 TEST_F(OffscreenTest, ClearBlackensTheBuffersAndTheMemory)
 {
     auto surface = BackSurface::create(*m_context, 32, 16, true, nullptr);
     ASSERT_TRUE(surface);
-    const D3DRMSURFACE d = surface->description();
-    EXPECT_TRUE(std::all_of(d.pixels, d.pixels + 32 * 16, [](auto p) { return p == 0xff000000u; }));
+    std::uint32_t *pixels = surface->pixels();
+    EXPECT_TRUE(std::all_of(pixels, pixels + 32 * 16, [](auto p) { return p == 0xff000000u; }));
 
-    std::fill(d.pixels, d.pixels + 32 * 16, 0xffffffffu);
-    glBindFramebuffer(GL_FRAMEBUFFER, d.framebuffer);
+    std::fill(pixels, pixels + 32 * 16, 0xffffffffu);
+    glBindFramebuffer(GL_FRAMEBUFFER, surface->framebuffer());
     glClearColor(1, 1, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     surface->clear();
-    EXPECT_TRUE(std::all_of(d.pixels, d.pixels + 32 * 16, [](auto p) { return p == 0xff000000u; }));
+    EXPECT_TRUE(std::all_of(pixels, pixels + 32 * 16, [](auto p) { return p == 0xff000000u; }));
     GLubyte rgba[4] = {9, 9, 9, 9};
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, surface->framebuffer());
     glReadPixels(5, 5, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     EXPECT_EQ(rgba[0] + rgba[1] + rgba[2], 0);
     EXPECT_EQ(rgba[3], 255);

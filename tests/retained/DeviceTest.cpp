@@ -6,6 +6,7 @@
 #include <EGL/egl.h>
 #include <algorithm>
 #include <cstdint>
+#include <retained/SurfaceDescription.h>
 #include <string>
 #include <vector>
 
@@ -77,13 +78,13 @@ TEST_F(DrawFixture, BadSurfacesAndRectanglesAreRefused)
 {
     RefPtr<IDirect3DRMDevice2> device;
     EXPECT_EQ(m_root->CreateDeviceFromSurface(nullptr, device.put()), D3DRMERR_BADVALUE);
-    D3DRMSURFACE surface = m_surface->description();
+    D3DRMSURFACE surface = describeSurface(*m_surface);
     surface.width = 0;
     EXPECT_EQ(m_root->CreateDeviceFromSurface(&surface, device.put()), D3DRMERR_BADVALUE);
-    surface = m_surface->description();
+    surface = describeSurface(*m_surface);
     surface.pixels = nullptr;
     EXPECT_EQ(m_root->CreateDeviceFromSurface(&surface, device.put()), D3DRMERR_BADVALUE);
-    surface = m_surface->description();
+    surface = describeSurface(*m_surface);
     surface.framebuffer = 4242;
     EXPECT_EQ(m_root->CreateDeviceFromSurface(&surface, device.put()), D3DRMERR_BADVALUE);
     EXPECT_FALSE(device);
@@ -112,7 +113,7 @@ TEST_F(DrawFixture, WithoutACurrentContextTheDeviceReportsFailureAndRecovers)
     EGLDisplay display = eglGetCurrentDisplay();
     eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     RefPtr<IDirect3DRMDevice2> device;
-    const D3DRMSURFACE surface = m_surface->description();
+    const D3DRMSURFACE surface = describeSurface(*m_surface);
     EXPECT_EQ(m_root->CreateDeviceFromSurface(&surface, device.put()), D3DRMERR_DEVICEFAILED);
     EXPECT_EQ(m_viewport->Clear(), D3DRMERR_DEVICEFAILED);
     EXPECT_EQ(m_viewport->Render(m_scene.get()), D3DRMERR_DEVICEFAILED);
@@ -136,7 +137,7 @@ TEST_F(DrawFixture, RestoredSurfaceGetsTheSceneAgain)
     offscreen::Failure failure = offscreen::Failure::None;
     m_surface = offscreen::BackSurface::create(*m_context, kWidth, kHeight, true, &failure);
     ASSERT_TRUE(m_surface);
-    const D3DRMSURFACE surface = m_surface->description();
+    const D3DRMSURFACE surface = describeSurface(*m_surface);
     ASSERT_EQ(m_device->RestoreSurface(&surface), D3DRM_OK);
     EXPECT_EQ(at(264, 188), (Rgb{0, 0, 0}));
     render();

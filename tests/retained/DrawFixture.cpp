@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <retained/SurfaceDescription.h>
 
 void PrintTo(const Rgb &c, std::ostream *os)
 {
@@ -29,7 +30,7 @@ void DrawFixture::SetUp()
     m_surface = offscreen::BackSurface::create(*m_context, kWidth, kHeight, true, &failure);
     ASSERT_TRUE(m_surface);
     m_root = retained::createRoot();
-    const D3DRMSURFACE surface = m_surface->description();
+    const D3DRMSURFACE surface = describeSurface(*m_surface);
     ASSERT_EQ(m_root->CreateDeviceFromSurface(&surface, m_device.put()), D3DRM_OK);
     ASSERT_EQ(m_root->CreateFrame(nullptr, m_scene.put()), D3DRM_OK);
     ASSERT_EQ(m_root->CreateFrame(m_scene.get(), m_camera.put()), D3DRM_OK);

@@ -4,6 +4,7 @@
 #include <offscreen/Offscreen.h>
 #include <retained/D3DRM.h>
 #include <retained/RefPtr.h>
+#include <retained/SurfaceDescription.h>
 
 namespace {
 
@@ -53,7 +54,7 @@ TEST_F(ModuleTest, EntryPointMakesARootThatDraws)
         RefPtr<IDirect3DRM> root;
         ASSERT_EQ(create(root.put()), D3DRM_OK);
         ASSERT_TRUE(root);
-        const D3DRMSURFACE description = surface->description();
+        const D3DRMSURFACE description = describeSurface(*surface);
         RefPtr<IDirect3DRMDevice2> device;
         ASSERT_EQ(root->CreateDeviceFromSurface(&description, device.put()), D3DRM_OK);
         RefPtr<IDirect3DRMFrame> scene, camera;

@@ -108,16 +108,16 @@ std::unique_ptr<display::RetainedLibrary> RecordingDisplayDriver::loadRetainedMo
 }
 
 std::unique_ptr<display::DrawingContext>
-RecordingDisplayDriver::createContext(display::ContextFailure *failure)
+RecordingDisplayDriver::createContext(offscreen::Failure *failure)
 {
-    *failure = display::ContextFailure::None;
+    *failure = offscreen::Failure::None;
     m_platform->contextReset = false;
     auto context = std::make_unique<Context>(m_log, m_platform);
     m_log->add("driver.createContext(" + context->name() + ")");
     return context;
 }
 
-bool RecordingDisplayDriver::openPrimarySurface(QWidget &)
+bool RecordingDisplayDriver::openPrimarySurface(QWindow *)
 {
     m_log->add("driver.openPrimarySurface()");
     return true;
@@ -125,8 +125,9 @@ bool RecordingDisplayDriver::openPrimarySurface(QWidget &)
 
 std::unique_ptr<display::DrawingSurface>
 RecordingDisplayDriver::createBackSurface(display::DrawingContext &, int width, int height,
-                                          bool wantDepth)
+                                          bool wantDepth, offscreen::Failure *failure)
 {
+    *failure = offscreen::Failure::None;
     auto surface = std::make_unique<Surface>(m_log, width, height,
                                              wantDepth && m_platform->depthAvailable ? 24 : 0);
     m_log->add("driver.createBackSurface(" + std::to_string(width) + "x" + std::to_string(height) +
@@ -144,7 +145,7 @@ HRESULT RecordingDisplayDriver::createDevice(IDirect3DRM &root, const D3DRMSURFA
     return result;
 }
 
-std::unique_ptr<display::VBlankClock> RecordingDisplayDriver::createVBlankClock(QWidget &)
+std::unique_ptr<display::VBlankClock> RecordingDisplayDriver::createVBlankClock(QWindow *)
 {
     m_log->add("driver.createVBlankClock()");
     std::shared_ptr<Platform> platform = m_platform;

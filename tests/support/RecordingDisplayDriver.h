@@ -45,15 +45,14 @@ public:
 
     std::string libraryFileName() const override { return m_platform->libraryFileName; }
     std::unique_ptr<display::RetainedLibrary> loadRetainedMode() override;
-    std::unique_ptr<display::DrawingContext>
-    createContext(display::ContextFailure *failure) override;
-    bool openPrimarySurface(QWidget &view) override;
-    std::unique_ptr<display::DrawingSurface> createBackSurface(display::DrawingContext &context,
-                                                               int width, int height,
-                                                               bool wantDepth) override;
+    std::unique_ptr<display::DrawingContext> createContext(offscreen::Failure *failure) override;
+    bool openPrimarySurface(QWindow *window) override;
+    std::unique_ptr<display::DrawingSurface>
+    createBackSurface(display::DrawingContext &context, int width, int height, bool wantDepth,
+                      offscreen::Failure *failure) override;
     HRESULT createDevice(IDirect3DRM &root, const D3DRMSURFACE &surface,
                          IDirect3DRMDevice2 **device) override;
-    std::unique_ptr<display::VBlankClock> createVBlankClock(QWidget &view) override;
+    std::unique_ptr<display::VBlankClock> createVBlankClock(QWindow *window) override;
 
     // Makes the library fail to load, so the view's initialisation fails.
     void setLibraryMissing(bool missing) { m_libraryMissing = missing; }

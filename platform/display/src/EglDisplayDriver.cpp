@@ -3,13 +3,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScreen>
-#include <QWidget>
 #include <QWindow>
 #include <cstdio>
 #include <display/EglDisplayDriver.h>
 #include <display/LibraryFile.h>
 #include <filesystem>
 #include <offscreen/Offscreen.h>
+#include <retained/SurfaceDescription.h>
 
 namespace display {
 
@@ -30,6 +30,8 @@ private:
     PFN_Direct3DRMCreate m_create;
 };
 
+// The display's views of the ground floor's context and back surface; the
+// surface is described to the retained-mode device here, where both are known.
 class OffscreenDrawingContext final : public DrawingContext
 {
 public:
@@ -52,7 +54,7 @@ public:
         : m_surface(std::move(surface))
     {
     }
-    D3DRMSURFACE description() override { return m_surface->description(); }
+    D3DRMSURFACE description() override { return describeSurface(*m_surface); }
     int width() const override { return m_surface->width(); }
     int height() const override { return m_surface->height(); }
     int depthBits() const override { return m_surface->depthBits(); }
@@ -62,23 +64,6 @@ public:
 private:
     std::unique_ptr<offscreen::BackSurface> m_surface;
 };
-
-ContextFailure contextFailure(offscreen::Failure failure)
-{
-    switch (failure) {
-    case offscreen::Failure::Display:
-        return ContextFailure::Display;
-    case offscreen::Failure::Version:
-        return ContextFailure::Version;
-    case offscreen::Failure::Config:
-        return ContextFailure::Config;
-    case offscreen::Failure::None:
-    case offscreen::Failure::Context:
-    case offscreen::Failure::Surface:
-        break;
-    }
-    return ContextFailure::Context;
-}
 
 } // namespace
 
@@ -173,40 +158,40 @@ std::unique_ptr<RetainedLibrary> EglDisplayDriver::loadRetainedMode()
     return std::make_unique<LoadedRetainedLibrary>(std::move(library), create);
 }
 
-std::unique_ptr<DrawingContext> EglDisplayDriver::createContext(ContextFailure *failure)
+std::unique_ptr<DrawingContext> EglDisplayDriver::createContext(offscreen::Failure *failure)
 {
-    offscreen::Failure why = offscreen::Failure::None;
-    auto context = offscreen::Context::create(&why);
-    if (!context) {
-        *failure = contextFailure(why);
+    auto context = offscreen::Context::create(failure);
+    if (!context)
         return nullptr;
-    }
-    *failure = ContextFailure::None;
     return std::make_unique<OffscreenDrawingContext>(std::move(context));
 }
 
-bool EglDisplayDriver::openPrimarySurface(QWidget &view)
+bool EglDisplayDriver::openPrimarySurface(QWindow *window)
 {
-    const QWindow *window = view.window()->windowHandle();
-    return window != nullptr && window->handle() != nullptr && view.screen() != nullptr;
+    return window != nullptr && window->handle() != nullptr && window->screen() != nullptr;
 }
 
-std::unique_ptr<DrawingSurface>
-EglDisplayDriver::createBackSurface(DrawingContext &context, int width, int height, bool wantDepth)
+std::unique_ptr<DrawingSurface> EglDisplayDriver::createBackSurface(DrawingContext &context,
+                                                                    int width, int height,
+                                                                    bool wantDepth,
+                                                                    offscreen::Failure *failure)
 {
     auto *own = dynamic_cast<OffscreenDrawingContext *>(&context);
-    if (!own)
+    if (!own) {
+        if (failure != nullptr)
+            *failure = offscreen::Failure::Context;
         return nullptr;
-    offscreen::Failure why = offscreen::Failure::None;
-    auto surface = offscreen::BackSurface::create(own->context(), width, height, wantDepth, &why);
+    }
+    auto surface =
+        offscreen::BackSurface::create(own->context(), width, height, wantDepth, failure);
     if (!surface)
         return nullptr;
     return std::make_unique<OffscreenDrawingSurface>(std::move(surface));
 }
 
-std::unique_ptr<VBlankClock> EglDisplayDriver::createVBlankClock(QWidget &view)
+std::unique_ptr<VBlankClock> EglDisplayDriver::createVBlankClock(QWindow *window)
 {
-    const QScreen *screen = view.screen();
+    const QScreen *screen = window != nullptr ? window->screen() : nullptr;
     return std::make_unique<VBlankClock>(screen ? screen->refreshRate() : 0.0,
                                          VBlankClock::systemTimer(), DrmVBlank::open());
 }

@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <array>
 #include <new>
+#include <offscreen/GlError.h>
 #include <offscreen/GlObject.h>
 #include <offscreen/Offscreen.h>
+#include <vector>
 
 namespace offscreen {
 
@@ -69,8 +71,7 @@ std::unique_ptr<BackSurface> BackSurface::create(Context &context, int width, in
         return fail();
     }
 
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    clearGlErrors();
     impl->framebuffer = GlFramebuffer::create();
     glBindFramebuffer(GL_FRAMEBUFFER, impl->framebuffer.id());
     impl->colour = GlRenderbuffer::create();
@@ -112,10 +113,9 @@ BackSurface::BackSurface(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {
 
 BackSurface::~BackSurface() = default;
 
-D3DRMSURFACE BackSurface::description()
+GLuint BackSurface::framebuffer() const
 {
-    return D3DRMSURFACE{m_impl->framebuffer.id(), m_impl->width, m_impl->height, m_impl->depthBits,
-                        m_impl->pixels.data()};
+    return m_impl->framebuffer.id();
 }
 
 int BackSurface::width() const
@@ -149,6 +149,11 @@ void BackSurface::clear()
 }
 
 const std::uint32_t *BackSurface::pixels() const
+{
+    return m_impl->pixels.data();
+}
+
+std::uint32_t *BackSurface::pixels()
 {
     return m_impl->pixels.data();
 }

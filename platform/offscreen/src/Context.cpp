@@ -1,9 +1,11 @@
 #include "EglHandle.h"
 
 #include <EGL/eglext.h>
+#include <GL/gl.h>
+#include <GL/glext.h>
 #include <array>
 #include <cstring>
-#include <offscreen/GlObject.h>
+#include <offscreen/GlError.h>
 #include <offscreen/Offscreen.h>
 #include <string_view>
 
@@ -199,8 +201,7 @@ std::unique_ptr<Context> Context::create(Failure *failure)
     // The context is robust only if the driver took the reset strategy.
     GLint strategy = GL_NO_RESET_NOTIFICATION;
     glGetIntegerv(GL_RESET_NOTIFICATION_STRATEGY, &strategy);
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    clearGlErrors();
     impl->robust = strategy == GL_LOSE_CONTEXT_ON_RESET;
 
     const auto *renderer = reinterpret_cast<const char *>(glGetString(GL_RENDERER));

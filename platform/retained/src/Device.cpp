@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <new>
+#include <offscreen/GlError.h>
 #include <string_view>
 
 namespace retained {
@@ -51,8 +52,7 @@ RefPtr<Device> Device::create(const D3DRMSURFACE *surface, HRESULT *status)
         *status = D3DRMERR_DEVICEFAILED;
         return nullptr;
     }
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    offscreen::clearGlErrors();
     *status = checkSurface(surface);
     if (*status != D3DRM_OK)
         return nullptr;
@@ -123,8 +123,7 @@ HRESULT Device::Update()
 {
     if (eglGetCurrentContext() != m_context)
         return D3DRMERR_DEVICEFAILED;
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    offscreen::clearGlErrors();
     // The picture was drawn upside down, so GL's bottom-up rows come out top
     // row first; BGRA bytes on a little-endian word are 0xAARRGGBB.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_surface.framebuffer);
@@ -140,8 +139,7 @@ HRESULT Device::RestoreSurface(const D3DRMSURFACE *surface)
 {
     if (!contextCurrent())
         return D3DRMERR_DEVICEFAILED;
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    offscreen::clearGlErrors();
     const HRESULT status = checkSurface(surface);
     if (status != D3DRM_OK)
         return status;

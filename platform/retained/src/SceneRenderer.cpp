@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <new>
+#include <offscreen/GlError.h>
 
 namespace retained {
 
@@ -60,8 +61,7 @@ bool SceneRenderer::warmUp(const RenderSettings &settings)
 {
     if (!prepare())
         return false;
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    offscreen::clearGlErrors();
     // One front-facing triangle over the whole viewport, in clip space.
     IndexedTriangles cover;
     GpuMesh gpu;
@@ -238,8 +238,7 @@ bool SceneRenderer::render(const RenderSettings &settings, const Frame &scene, c
 {
     if (!prepare())
         return false;
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    offscreen::clearGlErrors();
     m_failed = false;
     applyState(settings);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <offscreen/GlError.h>
 
 namespace retained {
 
@@ -34,8 +35,7 @@ HRESULT Viewport::Clear()
     const D3DRMSURFACE &surface = m_device->surface();
     if (eglGetCurrentContext() == EGL_NO_CONTEXT)
         return D3DRMERR_DEVICEFAILED;
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    offscreen::clearGlErrors();
     return clearRectangle(surface, m_x, m_y, m_width, m_height) ? D3DRM_OK : D3DRMERR_DEVICEFAILED;
 }
 

@@ -5,22 +5,13 @@
 #include <display/RetainedLibrary.h>
 #include <display/VBlankClock.h>
 #include <memory>
+#include <offscreen/Failure.h>
 #include <retained/D3DRM.h>
 #include <string>
 
-class QWidget;
+class QWindow;
 
 namespace display {
-
-// Which part of making the drawing context failed.
-enum class ContextFailure
-{
-    None,
-    Display, // no display connection could be initialised
-    Version, // the display or the drawing API lacks the version needed
-    Config,  // no configuration can draw at the desktop's depth
-    Context, // the drawing context cannot be made or made current
-};
 
 // The platform steps the display component initialises through, one call per
 // step so each can fail on its own. The component orders the steps, words the
@@ -34,13 +25,17 @@ public:
     virtual std::string libraryFileName() const = 0;
     // Loads the library and finds its entry point; null when either fails.
     virtual std::unique_ptr<RetainedLibrary> loadRetainedMode() = 0;
-    // Null on failure, with *failure saying which part.
-    virtual std::unique_ptr<DrawingContext> createContext(ContextFailure *failure) = 0;
-    // Whether the view has an on-screen target to be presented to.
-    virtual bool openPrimarySurface(QWidget &view) = 0;
-    // The back surface in context (current); null when it cannot be made.
+    // Null on failure, with *failure saying which step (Display, Version,
+    // Config or Context).
+    virtual std::unique_ptr<DrawingContext> createContext(offscreen::Failure *failure) = 0;
+    // Whether window, the native window the view is shown in (null when it
+    // has none), is an on-screen target to be presented to.
+    virtual bool openPrimarySurface(QWindow *window) = 0;
+    // The back surface in context (current); null when it cannot be made,
+    // with *failure saying why (Surface, or Context when the context failed).
     virtual std::unique_ptr<DrawingSurface> createBackSurface(DrawingContext &context, int width,
-                                                              int height, bool wantDepth) = 0;
+                                                              int height, bool wantDepth,
+                                                              offscreen::Failure *failure) = 0;
     // The retained-mode root, through the library's entry point.
     virtual HRESULT createRoot(RetainedLibrary &library, IDirect3DRM **root)
     {
@@ -52,8 +47,8 @@ public:
     {
         return root.CreateDeviceFromSurface(&surface, device);
     }
-    // What presentation waits on for the vertical blank of the view's screen.
-    virtual std::unique_ptr<VBlankClock> createVBlankClock(QWidget &view) = 0;
+    // What presentation waits on for the vertical blank of window's screen.
+    virtual std::unique_ptr<VBlankClock> createVBlankClock(QWindow *window) = 0;
 };
 
 } // namespace display

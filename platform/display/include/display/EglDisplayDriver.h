@@ -24,13 +24,14 @@ public:
     // Loads the library by its absolute path, so no search path or
     // environment variable decides which code is loaded.
     std::unique_ptr<RetainedLibrary> loadRetainedMode() override;
-    std::unique_ptr<DrawingContext> createContext(ContextFailure *failure) override;
-    // The view's window has a native window on a screen.
-    bool openPrimarySurface(QWidget &view) override;
+    std::unique_ptr<DrawingContext> createContext(offscreen::Failure *failure) override;
+    // The window has a native window on a screen.
+    bool openPrimarySurface(QWindow *window) override;
     // context must be one this driver made.
     std::unique_ptr<DrawingSurface> createBackSurface(DrawingContext &context, int width,
-                                                      int height, bool wantDepth) override;
-    std::unique_ptr<VBlankClock> createVBlankClock(QWidget &view) override;
+                                                      int height, bool wantDepth,
+                                                      offscreen::Failure *failure) override;
+    std::unique_ptr<VBlankClock> createVBlankClock(QWindow *window) override;
 
     // The path the library is loaded from: in the first of the directories
     // that holds the file, else in the first directory; empty when there is

@@ -6,19 +6,19 @@
 #include <QWidget>
 #include <chrono>
 #include <display/DisplayDriver.h>
+#include <display/DisplaySession.h>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <retained/D3DRM.h>
-#include <retained/RefPtr.h>
 
 // The 3D view: a control that owns every drawing and retained-mode object of
-// the view. It initialises once, when its window is first shown (or when
-// Initialize() is called), hands the retained-mode objects over to its event
-// handlers, renders into an off-screen back surface and presents that surface
-// in its own area. It builds no scene of its own. Its tooltip names its state:
-// the device, the depth buffer and the last render's time once initialised,
-// the failure's message after a failure.
+// the view through its display session. It initialises once, when its window
+// is first shown (or when Initialize() is called), hands the retained-mode
+// objects over to its event handlers, renders into an off-screen back surface
+// and presents that surface in its own area. It builds no scene of its own.
+// Its tooltip names its state: the device, the depth buffer and the last
+// render's time once initialised, the failure's message after a failure.
 class TDXDraw : public QWidget
 {
     Q_OBJECT
@@ -119,14 +119,14 @@ public:
 
     // The objects handed over once initialised, owned by the view; null before
     // initialisation and after a failure.
-    IDirect3DRM *D3DRM() const { return m_d3drm.get(); }
-    IDirect3DRMFrame *Scene() const { return m_scene.get(); }
-    IDirect3DRMFrame *Camera() const { return m_camera.get(); }
-    IDirect3DRMDevice *D3DRMDevice() const { return m_device.get(); }
-    IDirect3DRMDevice2 *D3DRMDevice2() const { return m_device.get(); }
-    IDirect3DRMViewport *Viewport() const { return m_viewport.get(); }
+    IDirect3DRM *D3DRM() const { return m_session.root(); }
+    IDirect3DRMFrame *Scene() const { return m_session.scene(); }
+    IDirect3DRMFrame *Camera() const { return m_session.camera(); }
+    IDirect3DRMDevice *D3DRMDevice() const { return m_session.device(); }
+    IDirect3DRMDevice2 *D3DRMDevice2() const { return m_session.device(); }
+    IDirect3DRMViewport *Viewport() const { return m_session.viewport(); }
     // The back surface's pixels as they stand; null while not initialised.
-    const display::DrawingSurface *Surface() const { return m_backSurface.get(); }
+    const display::DrawingSurface *Surface() const { return m_session.surface(); }
 
     // Makes every object of the view, raises OnInitialize then
     // OnInitializeSurface, and clears the view to black. The real driver
@@ -156,17 +156,13 @@ protected:
 
 private:
     void watchWindow();
-    void initializeObjects();
+    void takeOptionsInEffect();
     void clearToBlack();
-    bool surfacesLost();
-    bool restoreSurfaces();
-    void releaseAll();
     QColor backgroundColor() const;
     QRect pictureRect() const;
     QString stateText() const;
     void updateToolTip();
 
-    std::unique_ptr<display::DisplayDriver> m_driver;
     bool m_autoInitialize = true;
     bool m_autoSize = true;
     int m_surfaceWidth = 0;
@@ -183,23 +179,12 @@ private:
     TDXDrawOptions m_optionsInEffect;
     QPointer<QWidget> m_watchedWindow;
     bool m_initializeQueued = false;
-    bool m_lost = false;
     RenderClock m_renderClock;
     std::optional<std::chrono::steady_clock::duration> m_lastRenderTime;
     QString m_failureMessage;
     // Read once at initialisation: the device's name and kind do not change.
     QString m_deviceText;
-
-    // Released in the reverse of this order: the viewport first, the library last.
-    std::unique_ptr<display::RetainedLibrary> m_library;
-    std::unique_ptr<display::DrawingContext> m_context;
-    std::unique_ptr<display::DrawingSurface> m_backSurface;
-    RefPtr<IDirect3DRM> m_d3drm;
-    RefPtr<IDirect3DRMDevice2> m_device;
-    RefPtr<IDirect3DRMFrame> m_scene;
-    RefPtr<IDirect3DRMFrame> m_camera;
-    RefPtr<IDirect3DRMViewport> m_viewport;
-    std::unique_ptr<display::VBlankClock> m_vblank;
+    display::DisplaySession m_session;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TDXDraw::TDXDrawOptions)

@@ -3,26 +3,17 @@
 // Off-screen OpenGL drawing without a window: an EGL display with an OpenGL 3.3
 // core context, and a back surface (a framebuffer object plus the memory its
 // pixels are read into). The display component draws the view through these;
-// the retained-mode layer's own tests use them to draw without a window.
+// the retained-mode layer's own tests use them to draw without a window. Only
+// EGL and OpenGL are known here: whoever draws into a back surface describes
+// it to its own renderer from the accessors below.
 
-#include <retained/D3DRM.h>
-
+#include <GL/gl.h>
 #include <cstdint>
 #include <memory>
+#include <offscreen/Failure.h>
 #include <string>
-#include <vector>
 
 namespace offscreen {
-
-// Which step of the set-up failed; callers word the message themselves.
-enum class Failure {
-    None,
-    Display, // no EGL display could be initialised
-    Version, // EGL or OpenGL lacks the version needed (EGL 1.4, OpenGL 3.3 core)
-    Config,  // no configuration can draw into an RGBA8 target
-    Context, // the OpenGL context cannot be made or made current
-    Surface, // the framebuffer object cannot be made complete
-};
 
 // An EGL display and an OpenGL 3.3 core context, current on the creating
 // thread. Surfaceless where the driver offers it, otherwise a 1 x 1 pbuffer.
@@ -62,15 +53,17 @@ public:
     BackSurface(const BackSurface &) = delete;
     BackSurface &operator=(const BackSurface &) = delete;
 
-    // What a retained-mode device is made on.
-    D3DRMSURFACE description();
+    // The framebuffer object's name in the context the surface was made in.
+    GLuint framebuffer() const;
     int width() const;
     int height() const;
     int depthBits() const;
     // Clears the GL buffers and the memory to black.
     void clear();
-    // width * height words, top row first, 0xffRRGGBB; what Update left there.
+    // width * height words, top row first, 0xffRRGGBB: the memory a renderer
+    // reads the framebuffer back into, and what it left there.
     const std::uint32_t *pixels() const;
+    std::uint32_t *pixels();
 
 private:
     struct Impl;
