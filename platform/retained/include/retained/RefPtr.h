@@ -1,12 +1,18 @@
 #pragma once
 
+#include <type_traits>
 #include <utility>
+
+// Whether a RefPtr<From> converts to a RefPtr<To>: as the raw pointers do.
+template <typename From, typename To>
+concept RefPtrConvertible = std::is_convertible_v<From *, To *>;
 
 // An owning handle to a reference-counted 3D object: it holds one reference and
 // drops it when it goes out of scope. It does not create objects; the
-// Create... operations hand them over through put().
-template <typename T>
-class RefPtr
+// Create... operations hand them over through put(). A RefPtr<U> converts to a
+// RefPtr<T> exactly where a U * converts to a T * implicitly (an upcast); a
+// downcast goes through refPtrCast, which checks.
+template <typename T> class RefPtr
 {
 public:
     RefPtr() = default;
@@ -19,12 +25,12 @@ public:
     }
     RefPtr(const RefPtr &other) : RefPtr(other.m_ptr) {}
     RefPtr(RefPtr &&other) noexcept : m_ptr(std::exchange(other.m_ptr, nullptr)) {}
-    template <typename U>
-    RefPtr(const RefPtr<U> &other) : RefPtr(static_cast<T *>(other.get()))
-    {
-    }
+    template <RefPtrConvertible<T> U> RefPtr(const RefPtr<U> &other) : RefPtr(other.get()) {}
+    template <RefPtrConvertible<T> U> RefPtr(RefPtr<U> &&other) noexcept : m_ptr(other.detach()) {}
     ~RefPtr() { reset(); }
 
+    // Also the converting assignment: other is made through the constructors
+    // above, so it takes only what they take.
     RefPtr &operator=(RefPtr other) noexcept
     {
         std::swap(m_ptr, other.m_ptr);
@@ -66,3 +72,11 @@ public:
 private:
     T *m_ptr = nullptr;
 };
+
+// The object from holds, as a To (an interface derived from From's, or any
+// other the object implements), with a reference of its own; null when the
+// object is not a To or from is null.
+template <typename To, typename From> RefPtr<To> refPtrCast(const RefPtr<From> &from)
+{
+    return RefPtr<To>(dynamic_cast<To *>(from.get()));
+}
