@@ -1,3 +1,5 @@
+#include "LoadedModule.h"
+
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <memory>
@@ -8,22 +10,8 @@
 
 namespace {
 
-// Loads the built library by path, as the display component loads it by
-// name, and closes it at the end.
-class ModuleTest : public ::testing::Test
+class ModuleTest : public LoadedModule
 {
-protected:
-    void SetUp() override
-    {
-        m_module = dlopen(D3DRM_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(m_module, nullptr) << dlerror();
-    }
-    void TearDown() override
-    {
-        if (m_module != nullptr)
-            dlclose(m_module);
-    }
-    void *m_module = nullptr;
 };
 
 TEST_F(ModuleTest, FileNameIsTheOneTheDisplayComponentLoads)
@@ -41,7 +29,7 @@ TEST_F(ModuleTest, ExportsOnlyTheEntryPoint)
 
 TEST_F(ModuleTest, EntryPointMakesARootThatDraws)
 {
-    auto create = reinterpret_cast<PFN_Direct3DRMCreate>(dlsym(m_module, kDirect3DRMCreateName));
+    const PFN_Direct3DRMCreate create = entryPoint();
     ASSERT_NE(create, nullptr);
     EXPECT_EQ(create(nullptr), D3DRMERR_BADVALUE);
 

@@ -9,6 +9,7 @@
 // is the side from which its vertices run clockwise.
 
 #include <cstdint>
+#include <retained/OrientationRule.h>
 
 using D3DVALUE = float;
 using HRESULT = std::int32_t;
@@ -120,8 +121,14 @@ struct IDirect3DRMFrame : IDirect3DRMVisual
     virtual HRESULT SetPosition(IDirect3DRMFrame *reference, D3DVALUE x, D3DVALUE y,
                                 D3DVALUE z) = 0;
     // Points the frame's z axis along d and its y axis along the part of u
-    // perpendicular to d, in reference's coordinates. A zero d, a zero u or
-    // u parallel to d leaves the orientation as it was.
+    // perpendicular to d, in reference's coordinates. Part of the promise,
+    // and what callers may explain a refusal by: d and u, taken into the
+    // parent's coordinates (unchanged when reference is the parent or null),
+    // are judged by retained::orientationAxes (OrientationRule.h). Without a
+    // fault the frame takes the axes it gives and the call returns D3DRM_OK;
+    // with any fault (a component not finite, a zero d, a zero u, or u
+    // parallel to d within a millionth of u's length) the orientation stays
+    // as it was and the call returns D3DRMERR_BADVALUE.
     virtual HRESULT SetOrientation(IDirect3DRMFrame *reference, D3DVALUE dx, D3DVALUE dy,
                                    D3DVALUE dz, D3DVALUE ux, D3DVALUE uy, D3DVALUE uz) = 0;
     // Stores a spin of theta radians per unit of scene time; nothing here
@@ -132,8 +139,7 @@ struct IDirect3DRMFrame : IDirect3DRMVisual
     virtual HRESULT GetPosition(IDirect3DRMFrame *reference, D3DVECTOR *position) = 0;
     virtual HRESULT GetOrientation(IDirect3DRMFrame *reference, D3DVECTOR *direction,
                                    D3DVECTOR *up) = 0;
-    virtual HRESULT GetRotation(IDirect3DRMFrame *reference, D3DVECTOR *axis,
-                                D3DVALUE *theta) = 0;
+    virtual HRESULT GetRotation(IDirect3DRMFrame *reference, D3DVECTOR *axis, D3DVALUE *theta) = 0;
     // The transform relative to the parent.
     virtual HRESULT GetTransform(D3DRMMATRIX4D matrix) = 0;
     virtual HRESULT GetParent(IDirect3DRMFrame **parent) = 0;
@@ -196,8 +202,8 @@ struct IDirect3DRM : IUnknown
     // A null parent makes a root frame: a scene.
     virtual HRESULT CreateFrame(IDirect3DRMFrame *parent, IDirect3DRMFrame **frame) = 0;
     virtual HRESULT CreateMeshBuilder(IDirect3DRMMeshBuilder **builder) = 0;
-    virtual HRESULT CreateLightRGB(D3DRMLIGHTTYPE type, D3DVALUE red, D3DVALUE green,
-                                   D3DVALUE blue, IDirect3DRMLight **light) = 0;
+    virtual HRESULT CreateLightRGB(D3DRMLIGHTTYPE type, D3DVALUE red, D3DVALUE green, D3DVALUE blue,
+                                   IDirect3DRMLight **light) = 0;
     // A device drawing into surface through the GL context current on this thread.
     virtual HRESULT CreateDeviceFromSurface(const D3DRMSURFACE *surface,
                                             IDirect3DRMDevice2 **device) = 0;

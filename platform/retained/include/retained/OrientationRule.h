@@ -1,8 +1,9 @@
 #pragma once
 
-// How SetOrientation judges a direction and an up vector. Shared with callers
-// that explain to users why a frame kept its orientation, so the two can
-// never disagree.
+// How SetOrientation judges a direction and an up vector: part of what the
+// frame interface promises (D3DRM.h), so callers may explain to users why a
+// frame kept its orientation by this rule. The library's own tests hold the
+// loaded library's SetOrientation to it.
 
 #include <cmath>
 
