@@ -6,6 +6,7 @@
 #include <display/TDXDraw.h>
 #include <retained/RefPtr.h>
 #include <scene/UObjects.h>
+#include <toolkit/HandlerBoundary.h>
 #include <toolkit/TButton.h>
 #include <toolkit/TLabel.h>
 #include <toolkit/TSpinEdit.h>
@@ -37,6 +38,7 @@ TForm1::TForm1(QWidget *parent) : TForm(parent), m_ui(std::make_unique<Ui::TForm
     sz = m_ui->sz;
     Label1 = m_ui->Label1;
     Label2 = m_ui->Label2;
+    wireEvents();
     for (TSpinEdit *spin : {sx, sy, sz})
         shareAccessibleText(*spin);
     // Each caption stands above the controls it names.
@@ -51,6 +53,23 @@ TForm1::TForm1(QWidget *parent) : TForm(parent), m_ui(std::make_unique<Ui::TForm
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::wireEvents()
+{
+    // Each control's event and its handler, as the window's description binds them.
+    connectHandler(dxdraw, &TDXDraw::OnInitialize, this, &TForm1::dxdrawInitialize);
+    connectHandler(dxdraw, &TDXDraw::OnInitializeSurface, this, &TForm1::dxdrawInitializeSurface);
+    connectHandler(Button1, &TButton::OnClick, this, &TForm1::Button1Click);
+    const std::pair<TSpinEdit *, void (TForm1::*)(QObject *)> spinEdits[] = {
+        {s1, &TForm1::s1Change}, {s2, &TForm1::s2Change}, {s3, &TForm1::s3Change},
+        {s4, &TForm1::s4Change}, {s5, &TForm1::s5Change}, {s6, &TForm1::s6Change},
+        {sx, &TForm1::sxChange}, {sy, &TForm1::syChange}, {sz, &TForm1::szChange},
+    };
+    for (const auto &[spin, handler] : spinEdits)
+        connectHandler(spin, &TSpinEdit::OnChange, this, handler);
+    // The view's own queued initialisation goes through the same boundary.
+    dxdraw->setEventBoundary([](const std::function<void()> &run) { runHandler(run); });
+}
 
 void TForm1::dxdrawInitialize(QObject *)
 {

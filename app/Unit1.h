@@ -1,10 +1,12 @@
 #pragma once
 
 // The main window: the 3D view, the "Render + Flip" button and the nine spin
-// edits that place and aim the camera. Its controls and their wiring come
-// from Unit1.ui; its handlers build the scene and move the camera. The
-// orientation controls' tooltips say when their values cannot turn the camera,
-// and the view's accessible description what the camera sees of the box.
+// edits that place and aim the camera. Its controls come from Unit1.ui, their
+// wiring from one table (wireEvents) that runs every handler inside the
+// toolkit's handler boundary; its handlers build the scene and move the
+// camera. The orientation controls' tooltips say when their values cannot turn
+// the camera, and the view's accessible description what the camera sees of
+// the box.
 
 #include "OrientationFault.h"
 #include "ViewDescription.h"
@@ -74,6 +76,7 @@ public:
     void RenderAndPresent();
 
 private:
+    void wireEvents();
     void showOrientationFault(OrientationFault fault);
     void describeView();
 

@@ -1,14 +1,15 @@
 # boxviewer_test(NAME SOURCES ... LIBS ... LABELS ...)
 # One GoogleTest executable whose cases CTest lists one by one. LABELS say what
 # the cases need: "widget" (Qt, offscreen platform), "gl" (an EGL context),
-# "e2e" (the real program on an X server). Tests that list qt_test_main
-# in LIBS get its main(), the others GoogleTest's.
+# "e2e" (the real program on an X server). Tests that list qt_test_main (a
+# QApplication) or application_test_main (the program's TApplication) in LIBS
+# get its main(), the others GoogleTest's.
 function(boxviewer_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   # Widget tests bring their own main() with an application object.
-  if(NOT "qt_test_main" IN_LIST T_LIBS)
+  if(NOT "qt_test_main" IN_LIST T_LIBS AND NOT "application_test_main" IN_LIST T_LIBS)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
   boxviewer_warnings(${name})

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <stdexcept>
 #include <utility>
 
 namespace recording {
@@ -9,6 +10,20 @@ namespace recording {
 void Log::add(std::string text, std::vector<D3DVALUE> values)
 {
     m_calls.push_back({std::move(text), std::move(values)});
+}
+
+void Log::throwAt(std::string prefix, std::string message)
+{
+    m_throwPrefix = std::move(prefix);
+    m_throwMessage = std::move(message);
+}
+
+void Log::throwIfDue(const std::string &text)
+{
+    if (m_throwPrefix.empty() || text.rfind(m_throwPrefix, 0) != 0)
+        return;
+    m_throwPrefix.clear();
+    throw std::runtime_error(m_throwMessage);
 }
 
 std::vector<std::string> Log::texts() const
@@ -79,7 +94,9 @@ std::string callText(const std::string &object, const std::string &operation,
 void Counted::record(const std::string &operation, const std::vector<std::string> &args,
                      std::vector<D3DVALUE> values)
 {
-    m_log->add(callText(m_name, operation, args), std::move(values));
+    std::string text = callText(m_name, operation, args);
+    m_log->add(text, std::move(values));
+    m_log->throwIfDue(text);
 }
 
 void Counted::recordFailure(const std::string &operation, const std::vector<std::string> &args,

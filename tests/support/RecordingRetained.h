@@ -34,10 +34,17 @@ public:
     // The object of that name while it is alive, else null.
     class Counted *object(const std::string &name) const;
     int liveObjects() const { return static_cast<int>(m_objects.size()); }
+    // Makes the next operation whose line begins with prefix throw
+    // std::runtime_error(message) once it is logged, as an error raised by the
+    // platform would; that one call only.
+    void throwAt(std::string prefix, std::string message);
 
 private:
     friend class Counted;
+    void throwIfDue(const std::string &text);
     std::vector<Call> m_calls;
+    std::string m_throwPrefix;
+    std::string m_throwMessage;
     std::vector<std::pair<std::string, int>> m_counters;
     std::vector<class Counted *> m_objects;
 };

@@ -1,21 +1,15 @@
 #include "CaseName.h"
+#include "ErrorBoxCloser.h"
 #include "QtPrinting.h"
 
-#include <QAbstractButton>
 #include <QMessageBox>
-#include <QPointer>
 #include <QTest>
-#include <QTimer>
-#include <QTimerEvent>
 #include <functional>
 #include <gtest/gtest.h>
-#include <optional>
 #include <stdexcept>
 #include <string>
-#include <toolkit/SpinArrowButton.h>
 #include <toolkit/TApplication.h>
 #include <toolkit/TForm.h>
-#include <toolkit/TSpinEdit.h>
 
 namespace {
 
@@ -23,53 +17,6 @@ TApplication &application()
 {
     return *static_cast<TApplication *>(QCoreApplication::instance());
 }
-
-// What an error box showed before the test pressed its OK button.
-struct ShownBox
-{
-    QString title;
-    QString text;
-    QMessageBox::Icon icon;
-    QMessageBox::StandardButtons buttons;
-    Qt::TextFormat format;
-    bool modal;
-};
-
-// Waits, from inside the box's own event loop, for an error box to appear, records it and
-// presses OK. Gives up after a few seconds so that a missing box fails instead of hanging.
-class BoxCloser
-{
-public:
-    BoxCloser()
-    {
-        QObject::connect(&m_poll, &QTimer::timeout, [this] { poll(); });
-        m_poll.start(10);
-    }
-
-    const std::optional<ShownBox> &shown() const { return m_shown; }
-    int boxes() const { return m_boxes; }
-
-private:
-    void poll()
-    {
-        if (++m_polls > 500) {
-            m_poll.stop();
-            return;
-        }
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        ++m_boxes;
-        m_shown = ShownBox{box->windowTitle(),     box->text(),       box->icon(),
-                           box->standardButtons(), box->textFormat(), box->isModal()};
-        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-    }
-
-    QTimer m_poll;
-    int m_polls = 0;
-    int m_boxes = 0;
-    std::optional<ShownBox> m_shown;
-};
 
 // A widget whose key handler records that it ran and then throws what it is told to.
 class ThrowingWidget : public QWidget
@@ -103,12 +50,14 @@ class ErrorBox : public ::testing::TestWithParam<ErrorCase>
 {
 };
 
+// The last resort: an exception that escapes an event's delivery (here a widget's own event
+// handler, outside any handler boundary) still reaches the box.
 TEST_P(ErrorBox, ShowsTheEscapedErrorAndTheProgramGoesOn)
 {
     ThrowingWidget widget;
     widget.thrower = GetParam().thrower;
     widget.show();
-    BoxCloser closer;
+    ErrorBoxCloser closer;
 
     QTest::keyClick(&widget, Qt::Key_A);
 
@@ -152,35 +101,6 @@ TEST(ApplicationObject, TitleIsTheExecutableNameAndNamesFormsWithoutTouchingCapt
     form.setWindowTitle("Form1");
     EXPECT_EQ(form.windowIconText(), "toolkit_application_test");
     EXPECT_EQ(form.windowTitle(), "Form1");
-}
-
-TEST(ApplicationObject, AnErrorInAnAutoRepeatedStepStopsTheRepeating)
-{
-    QWidget window;
-    auto *spin = new TSpinEdit(&window); // owned by window
-    int steps = 0;
-    QObject::connect(spin, &TSpinEdit::OnChange, [&steps] {
-        if (++steps == 2)
-            throw std::runtime_error("Step failed");
-    });
-    window.show();
-    SpinArrowButton &up = *spin->upButton();
-    QTest::mousePress(&up, Qt::LeftButton, {}, up.rect().center());
-    BoxCloser closer;
-
-    for (int expiry = 0; expiry < 2 && up.repeatTimer().isActive(); ++expiry) {
-        QTimerEvent event(up.repeatTimer().timerId());
-        QApplication::sendEvent(&up.repeatTimer(), &event);
-    }
-
-    ASSERT_TRUE(closer.shown().has_value()) << "no error box appeared";
-    EXPECT_EQ(closer.shown()->text, "Step failed.");
-    EXPECT_EQ(steps, 2);
-    EXPECT_EQ(spin->text(), "2"); // the step had written its text before the handler failed
-    EXPECT_FALSE(up.repeatTimer().isActive());
-    EXPECT_FALSE(up.isDown());
-    QTest::mouseRelease(&up, Qt::LeftButton, {}, up.rect().center());
-    EXPECT_EQ(steps, 2);
 }
 
 } // namespace

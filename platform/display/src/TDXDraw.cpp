@@ -39,6 +39,7 @@ TDXDraw::TDXDraw(std::unique_ptr<display::DisplayDriver> driver, QWidget *parent
     // Every pixel is painted here, from the back surface or the background colour.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
+    setEventBoundary(nullptr);
     setRenderClock(nullptr);
     watchWindow();
     updateToolTip();
@@ -53,6 +54,13 @@ void TDXDraw::setDriver(std::unique_ptr<display::DisplayDriver> driver)
 {
     if (m_state == State::NotInitialized)
         m_session.setDriver(std::move(driver));
+}
+
+void TDXDraw::setEventBoundary(EventBoundary boundary)
+{
+    if (!boundary)
+        boundary = [](const std::function<void()> &run) { run(); };
+    m_eventBoundary = std::move(boundary);
 }
 
 void TDXDraw::setRenderClock(RenderClock clock)
@@ -101,9 +109,14 @@ bool TDXDraw::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_watchedWindow && event->type() == QEvent::Show && m_autoInitialize &&
         m_state == State::NotInitialized && !m_initializeQueued) {
         m_initializeQueued = true;
-        QMetaObject::invokeMethod(this, &TDXDraw::Initialize, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &TDXDraw::initializeQueued, Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TDXDraw::initializeQueued()
+{
+    m_eventBoundary([this] { Initialize(); });
 }
 
 void TDXDraw::Initialize()

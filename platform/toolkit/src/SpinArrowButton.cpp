@@ -9,13 +9,22 @@ SpinArrowButton::SpinArrowButton(Direction direction, QWidget *parent)
 {
     setFocusPolicy(Qt::NoFocus);
     setAutoRepeat(false); // repeats are ours: Qt's would also step on the press
-    connect(this, &QAbstractButton::clicked, this, &SpinArrowButton::raiseStep);
+    connect(this, &QAbstractButton::clicked, this, &SpinArrowButton::Step);
     connect(&m_repeatTimer, &QTimer::timeout, this, &SpinArrowButton::repeat);
 }
 
 QSize SpinArrowButton::sizeHint() const
 {
     return {15, 11};
+}
+
+bool SpinArrowButton::event(QEvent *event)
+{
+    // A modal window takes the mouse away: the release would go to it, so the hold ends
+    // here, before the next repeat could raise another step behind the window.
+    if (event->type() == QEvent::WindowBlocked)
+        endHold();
+    return QAbstractButton::event(event);
 }
 
 void SpinArrowButton::paintEvent(QPaintEvent *)
@@ -46,7 +55,7 @@ void SpinArrowButton::mousePressEvent(QMouseEvent *event)
 
 void SpinArrowButton::mouseReleaseEvent(QMouseEvent *event)
 {
-    // Stopped first: the last step, raised from the base class, may throw.
+    // Stopped first: the last step, raised from the base class, may open a modal window.
     if (event->button() == Qt::LeftButton)
         m_repeatTimer.stop();
     QAbstractButton::mouseReleaseEvent(event);
@@ -64,17 +73,11 @@ void SpinArrowButton::repeat()
         m_repeatTimer.setInterval(m_repeatInterval);
     // Held down but moved off the button: keep the timer, skip the step.
     if (isDown())
-        raiseStep();
+        emit Step();
 }
 
-void SpinArrowButton::raiseStep()
+void SpinArrowButton::endHold()
 {
-    try {
-        emit Step();
-    } catch (...) {
-        // A failed step ends the hold: the error box is about to take the mouse away.
-        m_repeatTimer.stop();
-        setDown(false);
-        throw;
-    }
+    m_repeatTimer.stop();
+    setDown(false);
 }

@@ -30,17 +30,29 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception &error) {
-        showException(QString::fromUtf8(error.what()));
     } catch (...) {
-        showException(unknownExceptionMessage());
+        handleException(std::current_exception());
     }
     return false;
 }
 
+void TApplication::handleException(std::exception_ptr error) noexcept
+{
+    QString message = unknownExceptionMessage();
+    if (error) {
+        try {
+            std::rethrow_exception(std::move(error));
+        } catch (const std::exception &caught) {
+            message = QString::fromUtf8(caught.what());
+        } catch (...) {
+        }
+    }
+    showException(message);
+}
+
 void TApplication::showException(const QString &message)
 {
-    QMessageBox box(QMessageBox::Critical, title(), exceptionText(message), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, currentTitle(), exceptionText(message), QMessageBox::Ok);
     // The message comes from wherever the error arose; it is shown as it stands, not as markup.
     box.setTextFormat(Qt::PlainText);
     box.exec();

@@ -67,6 +67,12 @@ public:
     // Replaces the driver; only before initialisation, ignored after.
     void setDriver(std::unique_ptr<display::DisplayDriver> driver);
 
+    // Runs the view's queued initialisation, the one call the view itself makes from the
+    // event loop: its owner hands in the toolkit's handler boundary, so that a failure never
+    // unwinds Qt's event delivery. By default (or given null) the call is made directly.
+    using EventBoundary = std::function<void(const std::function<void()> &run)>;
+    void setEventBoundary(EventBoundary boundary);
+
     // What Render() is timed with, for the tooltip; the steady clock by default.
     using RenderClock = std::function<std::chrono::steady_clock::time_point()>;
     void setRenderClock(RenderClock clock);
@@ -156,6 +162,7 @@ protected:
 
 private:
     void watchWindow();
+    void initializeQueued();
     void takeOptionsInEffect();
     void clearToBlack();
     QColor backgroundColor() const;
@@ -179,6 +186,7 @@ private:
     TDXDrawOptions m_optionsInEffect;
     QPointer<QWidget> m_watchedWindow;
     bool m_initializeQueued = false;
+    EventBoundary m_eventBoundary;
     RenderClock m_renderClock;
     std::optional<std::chrono::steady_clock::duration> m_lastRenderTime;
     QString m_failureMessage;

@@ -6,8 +6,9 @@
 // One arrow button of a spin edit. It raises Step once for each left click released over
 // it and, while the left button is held, once per repeat: the first repeat comes
 // repeatDelay (400 ms) after the press, the next ones every repeatInterval (100 ms), each
-// only while the pointer is over the button. The press itself raises nothing. It never
-// takes the keyboard focus.
+// only while the pointer is over the button. The press itself raises nothing. A modal
+// window that opens meanwhile (such as the error box of a failed step) ends the hold: the
+// button comes up and repeats no more. It never takes the keyboard focus.
 class SpinArrowButton : public QAbstractButton
 {
     Q_OBJECT
@@ -38,6 +39,7 @@ signals:
     void Step();
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -45,7 +47,7 @@ protected:
 
 private:
     void repeat();
-    void raiseStep();
+    void endHold();
 
     Direction m_direction;
     int m_repeatDelay = 400;

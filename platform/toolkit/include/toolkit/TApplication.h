@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QString>
 #include <QStringView>
+#include <exception>
 
 // The application object: initialises Qt, titles the application after its executable and
-// reports every exception that escapes the delivery of an event in a modal error box, after
-// which the program goes on. It does not create any window of its own.
+// shows every exception that escapes one of the program's handlers in a modal error box,
+// after which the program goes on. The handlers run inside the toolkit's handler boundary
+// (HandlerBoundary.h), which hands what they throw to handleException. It does not create
+// any window of its own.
 class TApplication : public QApplication
 {
     Q_OBJECT
@@ -21,13 +24,19 @@ public:
     // The running application's title: its TApplication's, else Qt's display name.
     static QString currentTitle();
 
-    // Delivers the event; an exception escaping its handling is shown by showException and
-    // the event counts as not handled.
+    // Delivers the event. Nothing should escape its handling (the handlers run inside the
+    // handler boundary); as a last resort whatever still does goes to handleException and the
+    // event counts as not handled.
     bool notify(QObject *receiver, QEvent *event) override;
 
-    // Shows message, as exceptionText words it, in a modal box titled with the application's
-    // title, with an OK button and the stop icon; returns when the user has closed it.
-    void showException(const QString &message);
+    // The application object's handler for an exception that escaped a handler: shows its
+    // message (a standard exception's what(), else unknownExceptionMessage()) with
+    // showException. Works under any application object; returns when the box is closed.
+    static void handleException(std::exception_ptr error) noexcept;
+
+    // Shows message, as exceptionText words it, in a modal box titled with currentTitle(),
+    // with an OK button and the stop icon; returns when the user has closed it.
+    static void showException(const QString &message);
 
     // The title for an executable: its file name without the directory and without
     // everything from the first "." on, every character after the first lower-cased.

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <toolkit/TApplication.h>
 
-// The application object under test is the one application object of the run.
+// The program's own application object is the one application object of the run.
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
