@@ -15,6 +15,7 @@
 #include <RecordingDisplayDriver.h>
 #include <display/DisplayError.h>
 #include <display/TDXDraw.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -209,6 +210,27 @@ TEST_F(TDXDrawTest, AFailedInitialisationEscapesTheEventLoopWithItsMessage)
     } catch (const display::DisplayError &error) {
         EXPECT_STREQ(error.what(), "Surface cannot be made");
     }
+    EXPECT_EQ(view->state(), TDXDraw::State::Failed);
+}
+
+TEST_F(TDXDrawTest, TheQueuedInitialisationRunsInsideTheEventBoundaryItIsGiven)
+{
+    int runs = 0;
+    std::string caught;
+    view->setEventBoundary([&](const std::function<void()> &run) {
+        ++runs;
+        try {
+            run();
+        } catch (const display::DisplayError &error) {
+            caught = error.what();
+        }
+    });
+    view->setAutoInitialize(true);
+    faults->failAt = fault::Step::BackSurface;
+    window->show();
+    EXPECT_NO_THROW(QApplication::processEvents()) << "nothing escapes the event loop";
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(caught, "Surface cannot be made");
     EXPECT_EQ(view->state(), TDXDraw::State::Failed);
 }
 
