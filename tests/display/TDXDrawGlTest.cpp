@@ -4,6 +4,7 @@
 #include "FaultyDisplayDriver.h"
 #include "StoredOptions.h"
 
+#include <LitSquare.h>
 #include <QApplication>
 #include <QImage>
 #include <QPalette>
@@ -29,25 +30,6 @@ std::uint32_t surfaceCentre(const TDXDraw &view)
 QRgb screenCentre(TDXDraw &view)
 {
     return view.grab().toImage().pixel(view.width() / 2, view.height() / 2);
-}
-
-// A white square 5 units in front of the camera, lit all round: something to see.
-void buildSquare(TDXDraw &view)
-{
-    IDirect3DRM *root = view.D3DRM();
-    RefPtr<IDirect3DRMMeshBuilder> mesh;
-    root->CreateMeshBuilder(mesh.put());
-    RefPtr<IDirect3DRMFace> face;
-    mesh->CreateFace(face.put());
-    // Clockwise as the camera, looking along +z, sees it.
-    face->AddVertex(-1, -1, 5);
-    face->AddVertex(-1, 1, 5);
-    face->AddVertex(1, 1, 5);
-    face->AddVertex(1, -1, 5);
-    view.Scene()->AddVisual(mesh.get());
-    RefPtr<IDirect3DRMLight> light;
-    root->CreateLightRGB(D3DRMLIGHT_AMBIENT, 1, 1, 1, light.put());
-    view.Scene()->AddLight(light.get());
 }
 
 } // namespace
@@ -80,7 +62,8 @@ protected:
 TEST_F(TDXDrawGlTest, InitialisesWithTheRealLibraryBlackUntilTheFirstRender)
 {
     TDXDraw &view = makeView();
-    QObject::connect(&view, &TDXDraw::OnInitialize, &view, [&view] { buildSquare(view); });
+    QObject::connect(&view, &TDXDraw::OnInitialize, &view,
+                     [&view] { addLitSquare(*view.D3DRM(), *view.Scene()); });
     view.Initialize();
     ASSERT_TRUE(view.Initialized());
     EXPECT_EQ(view.Surface()->width(), 529);
@@ -233,7 +216,8 @@ TEST_F(TDXDrawGlTest, ALostContextIsMadeAnewAndTheSceneDrawsAgain)
     auto faults = std::make_shared<fault::Faults>();
     TDXDraw &view = makeView(std::make_unique<fault::FaultyDisplayDriver>(
         std::make_unique<display::EglDisplayDriver>(), faults));
-    QObject::connect(&view, &TDXDraw::OnInitialize, &view, [&view] { buildSquare(view); });
+    QObject::connect(&view, &TDXDraw::OnInitialize, &view,
+                     [&view] { addLitSquare(*view.D3DRM(), *view.Scene()); });
     view.Initialize();
     view.Render();
     view.Flip();

@@ -2,8 +2,7 @@
 // initialisation, what the view shows when, the failure messages, lost surfaces
 // and release.
 
-#include "FaultyDisplayDriver.h"
-#include "StoredOptions.h"
+#include "RecordedViewFixture.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -25,19 +24,6 @@ using Lines = std::vector<std::string>;
 namespace {
 
 constexpr QRgb kBlack = 0xff000000u;
-
-// A window that notes in the log when it handles its own showing.
-class RecordingWindow : public QWidget
-{
-public:
-    explicit RecordingWindow(std::shared_ptr<recording::Log> log) : m_log(std::move(log)) {}
-
-protected:
-    void showEvent(QShowEvent *) override { m_log->add("window.showEvent()"); }
-
-private:
-    std::shared_ptr<recording::Log> m_log;
-};
 
 // Counts the paint events a widget receives.
 class PaintCounter : public QObject
@@ -68,21 +54,12 @@ bool allPixels(const display::DrawingSurface &surface, std::uint32_t colour)
 
 } // namespace
 
-class TDXDrawTest : public ::testing::Test
+class TDXDrawTest : public RecordedViewFixture
 {
 protected:
     void SetUp() override
     {
-        window = std::make_unique<RecordingWindow>(log);
-        window->resize(696, 480);
-        // Owned by the window, as in the program.
-        view = new TDXDraw(
-            std::make_unique<fault::FaultyDisplayDriver>(
-                std::make_unique<recording::RecordingDisplayDriver>(log, platform), faults),
-            window.get());
-        view->setGeometry(24, 24, 529, 377);
-        view->setOptions(kStoredOptions);
-        view->setAutoInitialize(false);
+        RecordedViewFixture::SetUp();
         QObject::connect(view, &TDXDraw::OnInitialize, view,
                          [this](QObject *sender) { recordHandler("OnInitialize", sender); });
         QObject::connect(view, &TDXDraw::OnInitializeSurface, view,
@@ -130,11 +107,6 @@ protected:
         view->Flip();
     }
 
-    std::shared_ptr<recording::Log> log = std::make_shared<recording::Log>();
-    std::shared_ptr<recording::Platform> platform = std::make_shared<recording::Platform>();
-    std::shared_ptr<fault::Faults> faults = std::make_shared<fault::Faults>();
-    std::unique_ptr<QWidget> window;
-    TDXDraw *view = nullptr;
     bool throwFromOnInitialize = false;
     bool throwFromOnInitializeSurface = false;
 };

@@ -1,8 +1,7 @@
 // The view's tooltip: its state before initialisation, the device, depth buffer
 // and last render time once initialised, and the failure's message.
 
-#include "FaultyDisplayDriver.h"
-#include "StoredOptions.h"
+#include "RecordedViewFixture.h"
 
 #include <QWidget>
 #include <RecordingDisplayDriver.h>
@@ -18,20 +17,12 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-class ToolTipTest : public ::testing::Test
+class ToolTipTest : public RecordedViewFixture
 {
 protected:
     void SetUp() override
     {
-        window = std::make_unique<QWidget>();
-        window->resize(696, 480);
-        view = new TDXDraw(
-            std::make_unique<fault::FaultyDisplayDriver>(
-                std::make_unique<recording::RecordingDisplayDriver>(log, platform), faults),
-            window.get());
-        view->setGeometry(24, 24, 529, 377);
-        view->setOptions(kStoredOptions);
-        view->setAutoInitialize(false);
+        RecordedViewFixture::SetUp();
         // Each reading of the clock takes the next time; none left is a fault.
         view->setRenderClock([this] {
             if (times.empty()) {
@@ -54,12 +45,7 @@ protected:
 
     std::string toolTip() const { return view->toolTip().toStdString(); }
 
-    std::shared_ptr<recording::Log> log = std::make_shared<recording::Log>();
-    std::shared_ptr<recording::Platform> platform = std::make_shared<recording::Platform>();
-    std::shared_ptr<fault::Faults> faults = std::make_shared<fault::Faults>();
     std::deque<Clock::time_point> times;
-    std::unique_ptr<QWidget> window;
-    TDXDraw *view = nullptr;
 };
 
 TEST_F(ToolTipTest, NamesTheStateBeforeInitialisation)

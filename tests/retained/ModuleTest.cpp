@@ -1,5 +1,6 @@
 #include "LoadedModule.h"
 
+#include <LitSquare.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <memory>
@@ -51,18 +52,7 @@ TEST_F(ModuleTest, EntryPointMakesARootThatDraws)
         RefPtr<IDirect3DRMViewport> viewport;
         ASSERT_EQ(root->CreateViewport(device.get(), camera.get(), 0, 0, 64, 48, viewport.put()),
                   D3DRM_OK);
-        RefPtr<IDirect3DRMLight> light;
-        root->CreateLightRGB(D3DRMLIGHT_AMBIENT, 1.0f, 0.5f, 0.0f, light.put());
-        scene->AddLight(light.get());
-        RefPtr<IDirect3DRMMeshBuilder> mesh;
-        root->CreateMeshBuilder(mesh.put());
-        RefPtr<IDirect3DRMFace> face;
-        mesh->CreateFace(face.put());
-        face->AddVertex(-1, -1, 5);
-        face->AddVertex(-1, 1, 5);
-        face->AddVertex(1, 1, 5);
-        face->AddVertex(1, -1, 5);
-        scene->AddVisual(mesh.get());
+        addLitSquare(*root, *scene, 1.0f, 0.5f, 0.0f);
 
         EXPECT_EQ(viewport->Clear(), D3DRM_OK);
         EXPECT_EQ(viewport->Render(scene.get()), D3DRM_OK);
