@@ -134,12 +134,14 @@ public:
     // The back surface's pixels as they stand; null while not initialised.
     const display::DrawingSurface *Surface() const { return m_session.surface(); }
 
-    // Makes every object of the view, raises OnInitialize then
-    // OnInitializeSurface, and clears the view to black. The real driver
-    // needs the window shown (it presents to its native window). Runs once per run:
-    // does nothing unless not yet initialised. Throws display::DisplayError
-    // when a step fails (the view is then failed for good); an exception from
-    // a handler passes through and leaves the view initialised.
+    // Makes every object of the view (through its session), raises
+    // OnInitialize then OnInitializeSurface, and clears the view to black. The
+    // real driver needs the window shown (it presents to its native window).
+    // Runs once per run: does nothing unless not yet initialised. Throws
+    // display::DisplayError when a step fails (the view is then failed for
+    // good). Handlers connected through the toolkit's boundary throw nothing;
+    // an exception from one connected directly passes through and leaves the
+    // view initialised and black.
     void Initialize();
     // Draws the scene into the back surface: the viewport's Clear, its Render
     // of the scene frame and the device's Update. Does nothing unless
