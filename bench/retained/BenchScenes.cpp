@@ -3,6 +3,7 @@
 #include "Root.h"
 
 #include <cmath>
+#include <retained/SurfaceDescription.h>
 #include <stdexcept>
 
 std::vector<Polygon> boxFaces()
@@ -94,7 +95,7 @@ LayerScene::LayerScene(const std::vector<Polygon> &faces, bool firstFrame)
     m_root = retained::createRoot();
     if (!m_root)
         throw std::runtime_error("no root");
-    const D3DRMSURFACE description = m_surface->description();
+    const D3DRMSURFACE description = describeSurface(*m_surface);
     check(m_root->CreateDeviceFromSurface(&description, m_device.put()), "CreateDeviceFromSurface");
     RefPtr<IDirect3DRMFrame> camera, lightFrame;
     check(m_root->CreateFrame(nullptr, m_scene.put()), "CreateFrame");
@@ -154,7 +155,7 @@ ReferenceScene::ReferenceScene(const std::vector<Polygon> &faces)
     viewProjection[10] = (back + front) / depth;
     viewProjection[11] = 1.0f;
     viewProjection[14] = -2.0f * back * front / depth;
-    const D3DRMSURFACE description = m_surface->description();
+    const D3DRMSURFACE description = describeSurface(*m_surface);
     m_pixels = description.pixels;
     m_renderer = std::make_unique<ReferenceRenderer>(description.framebuffer, kWidth, kHeight,
                                                      triangles(faces), viewProjection);

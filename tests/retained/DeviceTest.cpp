@@ -155,7 +155,7 @@ protected:
     // at the front plane, and a pattern in the memory.
     void scribble()
     {
-        const D3DRMSURFACE surface = m_surface->description();
+        const D3DRMSURFACE surface = describeSurface(*m_surface);
         glBindFramebuffer(GL_FRAMEBUFFER, surface.framebuffer);
         glDisable(GL_SCISSOR_TEST);
         glClearColor(1, 1, 1, 1);
@@ -169,7 +169,7 @@ TEST_P(BlackAfterTest, TheSurfaceIsBlackUntilTheFirstRender)
 {
     const bool restored = GetParam();
     scribble();
-    const D3DRMSURFACE surface = m_surface->description();
+    const D3DRMSURFACE surface = describeSurface(*m_surface);
     RefPtr<IDirect3DRMDevice2> device;
     if (restored) {
         ASSERT_EQ(m_device->RestoreSurface(&surface), D3DRM_OK);

@@ -30,7 +30,7 @@ protected:
     std::vector<std::uint32_t> framebuffer() const
     {
         std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_surface->description().framebuffer);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_surface->framebuffer());
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         return pixels;
@@ -71,7 +71,7 @@ protected:
 
         PlainRenderer plain;
         PlainRenderer::Settings settings;
-        settings.framebuffer = m_surface->description().framebuffer;
+        settings.framebuffer = m_surface->framebuffer();
         settings.x = r.x;
         settings.y = r.y;
         settings.width = r.width;
