@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
+#include <QXmlStreamReader>
 #include <display/EglDisplayDriver.h>
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ TEST_F(InstallTree, HoldsTheProgramItsLibraryAndTheDesktopFilesOnly)
 {
     const QStringList expected = {
         "bin/boxviewer",
-        "lib/boxviewer/libd3drm.so",
+        BOXVIEWER_INSTALL_LIBRARYDIR "/libd3drm.so",
         "share/applications/" + kAppId + ".desktop",
         "share/icons/hicolor/scalable/apps/" + kAppId + ".svg",
         "share/metainfo/" + kAppId + ".metainfo.xml",
@@ -80,6 +81,47 @@ TEST_F(InstallTree, TheInstalledMetainfoValidatesAgainstTheTree)
 {
     // Checks the metainfo with what it refers to: its launchable's desktop entry.
     EXPECT_TRUE(validates(BOXVIEWER_APPSTREAMCLI, {"validate-tree", "--no-net", m_prefix.root()}));
+}
+
+// The licences and the newest release as the installed metainfo states them.
+struct Metainfo
+{
+    QString projectLicense;
+    QString metadataLicense;
+    QString releaseVersion;
+    QString releaseDate;
+};
+
+Metainfo readMetainfo(const QString &path)
+{
+    QFile file(path);
+    Metainfo info;
+    if (!file.open(QIODevice::ReadOnly))
+        return info;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == u"project_license")
+            info.projectLicense = xml.readElementText();
+        else if (xml.name() == u"metadata_license")
+            info.metadataLicense = xml.readElementText();
+        else if (xml.name() == u"release" && info.releaseVersion.isEmpty()) {
+            info.releaseVersion = xml.attributes().value(QLatin1String("version")).toString();
+            info.releaseDate = xml.attributes().value(QLatin1String("date")).toString();
+        }
+    }
+    return info;
+}
+
+TEST_F(InstallTree, TheMetainfoNamesTheLicenceAndTheProjectsVersion)
+{
+    const Metainfo info = readMetainfo(m_prefix.path("share/metainfo/" + kAppId + ".metainfo.xml"));
+    EXPECT_EQ(info.projectLicense, "MIT");
+    EXPECT_EQ(info.metadataLicense, "CC0-1.0");
+    // The first release listed is the newest: the one this build is.
+    EXPECT_EQ(info.releaseVersion, BOXVIEWER_VERSION);
+    EXPECT_EQ(info.releaseDate, BOXVIEWER_RELEASE_DATE);
 }
 
 TEST_F(InstallTree, TheDesktopEntryStartsTheInstalledProgramWithTheInstalledIcon)

@@ -1,5 +1,5 @@
 // Where the program looks for its retained-mode library: beside itself (the
-// build tree), then in the installed layout's lib/boxviewer, both from the
+// build tree), then in the installed layout's library directory, both from the
 // executable's real directory and never from anything relative.
 
 #include <QDir>
@@ -34,6 +34,8 @@ struct DirectoryCase
 {
     const char *name;
     const char *executableDirectory;
+    // The installed library's directory from the program's, as configured.
+    const char *libraryFromExecutable;
     QStringList expected;
 };
 
@@ -48,27 +50,50 @@ class LibraryDirectoriesFor : public ::testing::TestWithParam<DirectoryCase>
 
 TEST_P(LibraryDirectoriesFor, TheExecutablesDirectoryThenTheInstalledLayout)
 {
-    EXPECT_EQ(
-        EglDisplayDriver::libraryDirectoriesFor(QString::fromUtf8(GetParam().executableDirectory)),
-        GetParam().expected);
+    EXPECT_EQ(EglDisplayDriver::libraryDirectoriesFor(
+                  QString::fromUtf8(GetParam().executableDirectory),
+                  QString::fromUtf8(GetParam().libraryFromExecutable)),
+              GetParam().expected);
 }
 
 const DirectoryCase kDirectoryCases[] = {
     {"InstalledPrefix",
      "/opt/boxviewer/bin",
+     "../lib/boxviewer",
      {"/opt/boxviewer/bin", "/opt/boxviewer/lib/boxviewer"}},
-    {"UsrPrefix", "/usr/bin", {"/usr/bin", "/usr/lib/boxviewer"}},
-    {"TrailingSlash", "/usr/local/bin/", {"/usr/local/bin", "/usr/local/lib/boxviewer"}},
-    {"RootDirectory", "/", {"/", "/lib/boxviewer"}},
+    {"UsrPrefix", "/usr/bin", "../lib/boxviewer", {"/usr/bin", "/usr/lib/boxviewer"}},
+    {"Lib64", "/usr/bin", "../lib64/boxviewer", {"/usr/bin", "/usr/lib64/boxviewer"}},
+    {"Multiarch",
+     "/usr/bin",
+     "../lib/x86_64-linux-gnu/boxviewer",
+     {"/usr/bin", "/usr/lib/x86_64-linux-gnu/boxviewer"}},
+    // A bin directory two levels down, as with CMAKE_INSTALL_BINDIR=libexec/boxviewer.
+    {"DeeperProgram",
+     "/usr/libexec/boxviewer",
+     "../../lib/boxviewer",
+     {"/usr/libexec/boxviewer", "/usr/lib/boxviewer"}},
+    {"TrailingSlash",
+     "/usr/local/bin/",
+     "../lib/boxviewer/",
+     {"/usr/local/bin", "/usr/local/lib/boxviewer"}},
+    {"RootDirectory", "/", "../lib/boxviewer", {"/", "/lib/boxviewer"}},
     // Relative places depend on the current directory, which whoever starts
     // the program chooses.
-    {"Relative", "bin", {}},
-    {"DotRelative", "./bin", {}},
-    {"Empty", "", {}},
+    {"Relative", "bin", "../lib/boxviewer", {}},
+    {"DotRelative", "./bin", "../lib/boxviewer", {}},
+    {"Empty", "", "../lib/boxviewer", {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Directories, LibraryDirectoriesFor, ::testing::ValuesIn(kDirectoryCases),
                          [](const auto &row) { return std::string(row.param.name); });
+
+TEST(InstalledLibraryDirectory, IsTheConfiguredLayoutsAndTheDefault)
+{
+    EXPECT_EQ(EglDisplayDriver::installedLibraryDirectory(),
+              QStringLiteral(BOXVIEWER_LIBRARY_FROM_BINDIR));
+    EXPECT_EQ(EglDisplayDriver::libraryDirectoriesFor("/usr/bin"),
+              EglDisplayDriver::libraryDirectoriesFor("/usr/bin", BOXVIEWER_LIBRARY_FROM_BINDIR));
+}
 
 TEST(ExecutableDirectory, IsTheRunningBinarysRealDirectory)
 {

@@ -72,15 +72,24 @@ EglDisplayDriver::EglDisplayDriver(QString libraryDirectory, std::string library
 {
 }
 
-QStringList EglDisplayDriver::libraryDirectoriesFor(const QString &executableDirectory)
+QStringList EglDisplayDriver::libraryDirectoriesFor(const QString &executableDirectory,
+                                                    const QString &libraryFromExecutable)
 {
     if (!executableDirectory.startsWith(QLatin1Char('/')))
         return {};
     const QString directory = QDir::cleanPath(executableDirectory);
-    // The parent by hand: cleanPath keeps a ".." above the root.
-    const qsizetype slash = directory.lastIndexOf(QLatin1Char('/'));
-    const QString parent = slash > 0 ? directory.left(slash) : QString();
-    return {directory, parent + QStringLiteral("/lib/boxviewer")};
+    // lexically_normal drops a ".." above the root, which cleanPath keeps.
+    std::filesystem::path installed =
+        (std::filesystem::path(directory.toStdString()) / libraryFromExecutable.toStdString())
+            .lexically_normal();
+    if (!installed.has_filename() && installed.has_relative_path())
+        installed = installed.parent_path();
+    return {directory, QString::fromStdString(installed.string())};
+}
+
+QString EglDisplayDriver::installedLibraryDirectory()
+{
+    return QStringLiteral(BOXVIEWER_LIBRARY_FROM_BINDIR);
 }
 
 QString EglDisplayDriver::executableDirectory()

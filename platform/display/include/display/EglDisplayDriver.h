@@ -42,9 +42,15 @@ public:
 
     // The directories for an executable in executableDirectory, an absolute
     // path with symbolic links resolved: that directory itself (the build
-    // tree), then ../lib/boxviewer from it (an installed prefix). None for an
-    // empty or relative directory.
-    static QStringList libraryDirectoriesFor(const QString &executableDirectory);
+    // tree), then libraryFromExecutable resolved against it (an installed
+    // prefix). None for an empty or relative directory.
+    static QStringList
+    libraryDirectoriesFor(const QString &executableDirectory,
+                          const QString &libraryFromExecutable = installedLibraryDirectory());
+    // The installed library's directory relative to the installed program's,
+    // fixed when the project was configured: ../lib/boxviewer in the usual
+    // layout, ../lib64/boxviewer with lib64 as the library directory.
+    static QString installedLibraryDirectory();
     // The running executable's directory, from the kernel's record of its
     // file (links resolved), never from argv, the environment or the current
     // directory; empty when that cannot be read.
