@@ -1,58 +1,18 @@
 // Starts the real program on the X server at $DISPLAY, drives it with the
 // pointer and the keyboard, and checks the pixels it puts on the screen.
 
+#include "ChildProgram.h"
 #include "ViewerLayout.h"
 #include "XSession.h"
 
 #include <QDir>
 #include <QImage>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char **environ;
 
 namespace {
 
 using namespace std::chrono_literals;
 using namespace viewer;
-
-// The program as a child process, ended when the test ends.
-class Program
-{
-public:
-    explicit Program(const char *path)
-    {
-        char *argv[] = {const_cast<char *>(path), nullptr};
-        if (posix_spawn(&m_pid, path, nullptr, nullptr, argv, environ) != 0)
-            m_pid = -1;
-    }
-    ~Program()
-    {
-        if (m_pid > 0 && !exited()) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    bool started() const { return m_pid > 0; }
-    long pid() const { return m_pid; }
-    bool exited()
-    {
-        if (m_status)
-            return true;
-        int status = 0;
-        if (waitpid(m_pid, &status, WNOHANG) == m_pid)
-            m_status = status;
-        return m_status.has_value();
-    }
-    std::optional<int> exitStatus() { return exited() ? m_status : std::nullopt; }
-
-private:
-    pid_t m_pid = -1;
-    std::optional<int> m_status;
-};
 
 int grey(QRgb pixel)
 {
@@ -66,7 +26,7 @@ protected:
     {
         m_x = XSession::open();
         ASSERT_TRUE(m_x) << "no X server with XTest at $DISPLAY";
-        m_program = std::make_unique<Program>(BOXVIEWER_EXECUTABLE);
+        m_program = std::make_unique<ChildProgram>(BOXVIEWER_EXECUTABLE);
         ASSERT_TRUE(m_program->started());
         auto window = m_x->findWindow("Form1", 20s, m_program->pid());
         ASSERT_TRUE(window) << "the main window did not appear";
@@ -117,7 +77,7 @@ protected:
     }
 
     std::unique_ptr<XSession> m_x;
-    std::unique_ptr<Program> m_program;
+    std::unique_ptr<ChildProgram> m_program;
     unsigned long m_window = 0;
     QPoint m_origin;
 };
@@ -226,10 +186,9 @@ TEST_F(ViewerE2E, TheWheelStepsASpinEditAndSuperLettersTypeNothing)
 TEST_F(ViewerE2E, ClosingTheWindowEndsTheProgramWithCodeZero)
 {
     m_x->closeWindow(m_window);
-    ASSERT_TRUE(XSession::waitFor([&] { return m_program->exited(); }, 20s));
-    const std::optional<int> status = m_program->exitStatus();
-    ASSERT_TRUE(WIFEXITED(*status));
-    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    ASSERT_TRUE(m_program->waitForExit(20s));
+    ASSERT_TRUE(m_program->exitedNormally());
+    EXPECT_EQ(m_program->exitCode(), 0);
 }
 
 } // namespace

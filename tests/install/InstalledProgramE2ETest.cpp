@@ -2,6 +2,7 @@
 // $DISPLAY: it loads its retained-mode library from the prefix, whatever the
 // current directory and the environment say, and draws the lit box.
 
+#include "ChildProgram.h"
 #include "DamagedLibrary.h"
 #include "InstallPrefix.h"
 #include "ViewerLayout.h"
@@ -10,8 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
@@ -21,47 +20,18 @@ namespace {
 using namespace std::chrono_literals;
 using namespace viewer;
 
-// The program as a child process, ended with the test.
-class Program
+// Started in the build tree's binary directory, with the loader's search path
+// pointing there too: both hold a libd3drm.so the program must not use. Its
+// standard error is kept for the test.
+ChildProgramOptions fromTheBuildTree()
 {
-public:
-    // Started in the build tree's binary directory, with the loader's search
-    // path pointing there too: both hold a libd3drm.so the program must not use.
-    explicit Program(const QString &path)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("LD_LIBRARY_PATH"),
-                           QStringLiteral(BOXVIEWER_BUILD_BIN_DIR));
-        m_process.setProcessEnvironment(environment);
-        m_process.setWorkingDirectory(QStringLiteral(BOXVIEWER_BUILD_BIN_DIR));
-        m_process.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-        m_process.start(path, {});
-        m_process.waitForStarted(10'000);
-    }
-    ~Program()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(10'000)) {
-            m_process.kill();
-            m_process.waitForFinished(10'000);
-        }
-    }
-    bool started() const { return m_process.state() == QProcess::Running; }
-    // What the program has written on standard error so far.
-    QString standardError()
-    {
-        m_process.waitForReadyRead(100);
-        m_standardError += QString::fromLocal8Bit(m_process.readAllStandardError());
-        return m_standardError;
-    }
-    long pid() const { return static_cast<long>(m_process.processId()); }
-
-private:
-    QProcess m_process;
-    QString m_standardError;
-};
+    ChildProgramOptions options;
+    options.environment.insert(QStringLiteral("LD_LIBRARY_PATH"),
+                               QStringLiteral(BOXVIEWER_BUILD_BIN_DIR));
+    options.workingDirectory = QStringLiteral(BOXVIEWER_BUILD_BIN_DIR);
+    options.captureStandardError = true;
+    return options;
+}
 
 // The lines of text that start with start.
 QStringList linesStartingWith(const QString &text, const QString &start)
@@ -135,7 +105,7 @@ TEST_P(InstalledProgram, DrawsTheBoxOnlyWithTheLibraryFromItsPrefix)
 {
     const QString path = launchPath();
     ASSERT_FALSE(path.isEmpty());
-    Program program(path);
+    ChildProgram program(path, {}, fromTheBuildTree());
     ASSERT_TRUE(program.started()) << path.toStdString();
     const auto window = m_x->findWindow("Form1", 20s, program.pid());
     ASSERT_TRUE(window) << "the main window did not appear";
