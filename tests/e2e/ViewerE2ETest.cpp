@@ -191,4 +191,50 @@ TEST_F(ViewerE2E, ClosingTheWindowEndsTheProgramWithCodeZero)
     EXPECT_EQ(m_program->exitCode(), 0);
 }
 
+// Options Qt would take from a command line: the program takes none, so the
+// window keeps its stored place and size, on the X server it was given.
+struct ToolkitOptionCase
+{
+    const char *name;
+    QStringList arguments;
+};
+
+void PrintTo(const ToolkitOptionCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ToolkitOptions : public ::testing::TestWithParam<ToolkitOptionCase>
+{
+};
+
+TEST_P(ToolkitOptions, LeaveTheWindowAtItsStoredGeometry)
+{
+    const std::unique_ptr<XSession> x = XSession::open();
+    ASSERT_TRUE(x) << "no X server with XTest at $DISPLAY";
+    ChildProgram program(BOXVIEWER_EXECUTABLE, GetParam().arguments);
+    ASSERT_TRUE(program.started());
+    const auto window = x->findWindow("Form1", 20s, program.pid());
+    ASSERT_TRUE(window) << "the main window did not appear on the X server";
+    EXPECT_EQ(x->clientOrigin(*window), kWindowPosition);
+    EXPECT_EQ(x->clientSize(*window), kWindowSize);
+    // The view is where it belongs and initialises there.
+    const QPoint view = x->clientOrigin(*window) + kView;
+    EXPECT_TRUE(XSession::waitFor(
+        [&] {
+            return isGrey(x->grab(view + QPoint(264, 188), {1, 1}).pixel(0, 0), 0, 0);
+        },
+        20s));
+}
+
+const ToolkitOptionCase kToolkitOptionCases[] = {
+    {"WindowGeometry", {"-qwindowgeometry", "400x300+10+10"}},
+    {"X11Geometry", {"-geometry", "400x300+10+10"}},
+    {"Platform", {"-platform", "offscreen"}},
+    {"ManyOptions", {"-qwindowgeometry", "400x300+10+10", "-reverse", "-style", "windows"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, ToolkitOptions, ::testing::ValuesIn(kToolkitOptionCases),
+                         [](const auto &row) { return std::string(row.param.name); });
+
 } // namespace

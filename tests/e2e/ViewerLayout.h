@@ -10,6 +10,11 @@
 
 namespace viewer {
 
+// The window as stored: its frame's corner and outer size, all client area
+// when no window manager frames it.
+inline const QPoint kWindowPosition{190, 144};
+inline const QSize kWindowSize{696, 480};
+
 inline const QPoint kView{24, 24};
 inline const QSize kViewSize{529, 377};
 inline const QPoint kButtonCentre{568 + 40, 24 + 16};

@@ -98,6 +98,14 @@ QPoint XSession::clientOrigin(unsigned long window)
     return {x, y};
 }
 
+QSize XSession::clientSize(unsigned long window)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(m_impl->display, window, &attributes))
+        return {};
+    return {attributes.width, attributes.height};
+}
+
 void XSession::closeWindow(unsigned long window)
 {
     Display *d = m_impl->display;

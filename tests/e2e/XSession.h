@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QSize>
 #include <QString>
 #include <chrono>
 #include <functional>
@@ -23,8 +24,9 @@ public:
     // earlier run cannot stand in for it.
     std::optional<unsigned long> findWindow(const QString &title, std::chrono::milliseconds timeout,
                                             long pid = 0);
-    // Where the window's client area starts on the screen.
+    // Where the window's client area starts on the screen, and its size.
     QPoint clientOrigin(unsigned long window);
+    QSize clientSize(unsigned long window);
 
     // Asks the window to close, as a window manager's close button does.
     void closeWindow(unsigned long window);

@@ -1,13 +1,17 @@
 #include "toolkit/TApplication.h"
 
+#include "toolkit/ToolkitStart.h"
+
 #include <QFont>
 #include <QMessageBox>
 #include <exception>
 
 // Not Qt's applicationDisplayName: on X11 Qt would append that to every window's caption.
 TApplication::TApplication(int &argc, char **argv)
-    : QApplication(argc, argv), m_title(titleFromExecutable(applicationFilePath()))
+    : QApplication(ToolkitStart::begin(argc), argv),
+      m_title(titleFromExecutable(applicationFilePath()))
 {
+    ToolkitStart::end();
     // Windows' dialog font is not on Linux; these share its proportions best,
     // so captions laid out for it still fit.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),

@@ -9,7 +9,8 @@
 // shows every exception that escapes one of the program's handlers in a modal error box,
 // after which the program goes on. The handlers run inside the toolkit's handler boundary
 // (HandlerBoundary.h), which hands what they throw to handleException. It does not create
-// any window of its own.
+// any window of its own. Qt sees none of the command line but the program's name, and a
+// display that cannot be opened ends the process with a sentence saying so (ToolkitStart).
 class TApplication : public QApplication
 {
     Q_OBJECT
