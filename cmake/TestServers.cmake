@@ -25,7 +25,7 @@
 # so a test never reaches a server of the caller's (DISPLAY for an X server).
 #
 # Then boxviewer_test(... SERVERS <name>) gives the test that server; other
-# tests (add_test) get it through boxviewer_test_launcher.
+# tests (add_test) get it through boxviewer_test_launcher below.
 
 set(BOXVIEWER_SERVER_TOOLS ${PROJECT_SOURCE_DIR}/tests/servers)
 
@@ -48,15 +48,15 @@ function(boxviewer_server_fixture name)
   set_property(GLOBAL PROPERTY BOXVIEWER_SERVER_${name}_CLEARS ${S_CLEARS})
 endfunction()
 
-# boxviewer_test_launcher(<target> <properties-variable> [SERVERS <name>...])
-# Sets the launcher CTest runs <target> through (its CROSSCOMPILING_EMULATOR,
-# which test discovery uses too) and appends to <properties-variable> the test
-# properties that go with it: for each server, the fixture that starts it and
-# the lock that keeps two tests off it at once. Without servers the launcher
-# puts the test on Qt's offscreen platform with no display to reach.
-function(boxviewer_test_launcher target properties_var)
+# boxviewer_test_launcher(<target> [SERVERS <name>...])
+# Sets the launcher CTest runs <target> through: its CROSSCOMPILING_EMULATOR,
+# which test discovery uses too. Without servers it puts the test on Qt's
+# offscreen platform with no display to reach; with them it hands the test each
+# server's environment. The tests must also require each server's fixture and
+# take its lock (boxviewer_test does both; for add_test, set FIXTURES_REQUIRED
+# and RESOURCE_LOCK to the servers' names).
+function(boxviewer_test_launcher target)
   cmake_parse_arguments(L "" "" "SERVERS" ${ARGN})
-  set(properties ${${properties_var}})
   if(NOT L_SERVERS)
     set(launcher ${CMAKE_COMMAND} -E env
       --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=XAUTHORITY
@@ -70,9 +70,7 @@ function(boxviewer_test_launcher target properties_var)
         message(FATAL_ERROR "${target}: no server fixture named ${server}")
       endif()
       list(APPEND launcher ${BOXVIEWER_SERVER_TOOLS}/with-server ${state}/environment ${clears} --)
-      list(APPEND properties FIXTURES_REQUIRED ${server} RESOURCE_LOCK ${server})
     endforeach()
   endif()
   set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
-  set(${properties_var} "${properties}" PARENT_SCOPE)
 endfunction()

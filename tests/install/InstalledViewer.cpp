@@ -1,0 +1,82 @@
+#include "InstalledViewer.h"
+
+#include "ViewerLayout.h"
+
+#include <QDir>
+
+using namespace std::chrono_literals;
+using namespace viewer;
+
+namespace {
+
+ChildProgramOptions fromTheBuildTree()
+{
+    ChildProgramOptions options;
+    options.environment.insert(QStringLiteral("LD_LIBRARY_PATH"),
+                               QStringLiteral(BOXVIEWER_BUILD_BIN_DIR));
+    options.workingDirectory = QStringLiteral(BOXVIEWER_BUILD_BIN_DIR);
+    options.captureStandardError = true;
+    return options;
+}
+
+} // namespace
+
+InstalledViewer::InstalledViewer(XSession &x, const QString &path, const QString &artifacts,
+                                 const QString &name)
+    : m_x(x), m_artifacts(artifacts), m_name(name), m_program(path, {}, fromTheBuildTree())
+{
+}
+
+::testing::AssertionResult InstalledViewer::appeared()
+{
+    if (!m_program.started())
+        return ::testing::AssertionFailure() << "the program did not start";
+    if (!m_window)
+        m_window = m_x.findWindow(QStringLiteral("Form1"), 20s, m_program.pid());
+    if (!m_window)
+        return ::testing::AssertionFailure() << "the main window did not appear";
+    m_origin = m_x.clientOrigin(*m_window);
+    return ::testing::AssertionSuccess();
+}
+
+QRgb InstalledViewer::viewPixel(QPoint p)
+{
+    return m_x.grab(m_origin + kView + p, {1, 1}).pixel(0, 0);
+}
+
+QImage InstalledViewer::saveView(const char *picture)
+{
+    const QImage image = m_x.grab(m_origin + kView, kViewSize);
+    QDir().mkpath(m_artifacts);
+    image.save(QStringLiteral("%1/%2-%3.png").arg(m_artifacts, m_name, QLatin1String(picture)));
+    return image;
+}
+
+::testing::AssertionResult InstalledViewer::drawsTheBox()
+{
+    if (auto shown = appeared(); !shown)
+        return shown;
+    if (!XSession::waitFor([&] { return isGrey(viewPixel({264, 188}), 0, 0); }, 20s))
+        return ::testing::AssertionFailure() << "the view never turned black; the program said:\n"
+                                             << standardError().toStdString();
+    const QImage black = saveView("initialised");
+    m_x.click(m_origin + kButtonCentre);
+    if (!XSession::waitFor([&] { return m_x.grab(m_origin + kView, kViewSize) != black; }, 10s))
+        return ::testing::AssertionFailure() << "Render + Flip changed nothing";
+    const QImage picture = saveView("rendered");
+    // From the start position the box sits low and left: its dim top above its
+    // bright front, the sky above it black.
+    const struct
+    {
+        QPoint at;
+        int grey;
+    } expected[] = {{{230, 308}, kAmbientGrey}, {{230, 355}, kLitGrey}, {{264, 100}, 0}};
+    for (const auto &pixel : expected) {
+        if (!isGrey(picture.pixel(pixel.at), pixel.grey))
+            return ::testing::AssertionFailure()
+                   << "at " << pixel.at.x() << "," << pixel.at.y() << " the picture has "
+                   << std::hex << picture.pixel(pixel.at) << ", not grey " << std::dec
+                   << pixel.grey;
+    }
+    return ::testing::AssertionSuccess();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+// An installed program on the X server, started as a user might start it: from
+// the build tree's binary directory, with the loader's search path pointing
+// there too. Both hold a libd3drm.so the program must not use: it loads its
+// library from its own prefix only. Its standard error is kept for the test.
+
+#include "ChildProgram.h"
+#include "XSession.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QString>
+#include <gtest/gtest.h>
+#include <optional>
+
+class InstalledViewer
+{
+public:
+    // Pictures go to artifacts as <name>-<picture>.png.
+    InstalledViewer(XSession &x, const QString &path, const QString &artifacts,
+                    const QString &name);
+
+    // Started, and its main window mapped.
+    ::testing::AssertionResult appeared();
+    long pid() const { return m_program.pid(); }
+    // What it has written to standard error so far.
+    QString standardError() { return m_program.standardError(); }
+
+    QRgb viewPixel(QPoint p);
+    // The view's picture, kept as an artifact.
+    QImage saveView(const char *picture);
+
+    // The view initialises (turns black), and "Render + Flip" then shows the
+    // lit box from the camera's start position.
+    ::testing::AssertionResult drawsTheBox();
+
+private:
+    XSession &m_x;
+    QString m_artifacts;
+    QString m_name;
+    ChildProgram m_program;
+    std::optional<unsigned long> m_window;
+    QPoint m_origin;
+};
