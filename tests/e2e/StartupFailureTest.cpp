@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -37,6 +38,11 @@ TEST_P(NoDisplay, OneSentenceOnStandardErrorAndExitStatusOne)
     for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
                                  "XDG_SESSION_TYPE", "QT_MESSAGE_PATTERN"})
         options.environment.remove(QString::fromLatin1(variable));
+    // A session's runtime directory, as every desktop session has, with no compositor's
+    // socket in it.
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    options.environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     for (const QString &variable : GetParam().variables)
         options.environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
     options.captureStandardError = true;

@@ -32,6 +32,11 @@ void watchOpening(QtMsgType type, const QMessageLogContext &context, const QStri
     }
     if (context.category && std::strncmp(context.category, "qt.qpa", 6) == 0)
         return;
+    // The Wayland plugin says it found no compositor as an uncategorised critical message,
+    // also when Qt then goes on to X11.
+    if (type == QtCriticalMsg &&
+        (!context.category || std::strcmp(context.category, "default") == 0))
+        return;
     std::fputs(qPrintable(qFormatLogMessage(type, context, message) + QLatin1Char('\n')), stderr);
 }
 

@@ -12,8 +12,10 @@
 //
 // While Qt opens its display, a failure to open one ends the process with exit status 1 and
 // one sentence on standard error, where Qt would abort with a core dump. The platform
-// plugin's own complaints (the qt.qpa categories) are not printed meanwhile: on failure they
-// would only precede that sentence. Every other message is printed as Qt prints it.
+// plugins' own complaints (the qt.qpa categories, and the uncategorised critical messages a
+// platform that cannot connect gives, such as Wayland's with no compositor before Qt goes on
+// to X11) are not printed meanwhile: on failure they would only precede that sentence. Every
+// other message is printed as Qt prints it.
 class ToolkitStart
 {
 public:
