@@ -48,19 +48,20 @@ function(boxviewer_server_fixture name)
   set_property(GLOBAL PROPERTY BOXVIEWER_SERVER_${name}_CLEARS ${S_CLEARS})
 endfunction()
 
-# boxviewer_test_launcher(<target> [SERVERS <name>...])
+# boxviewer_test_launcher(<target> [SERVERS <name>...] [ENVIRONMENT <NAME=VALUE>...])
 # Sets the launcher CTest runs <target> through: its CROSSCOMPILING_EMULATOR,
 # which test discovery uses too. Without servers it puts the test on Qt's
 # offscreen platform with no display to reach; with them it hands the test each
-# server's environment. The tests must also require each server's fixture and
-# take its lock (boxviewer_test does both; for add_test, set FIXTURES_REQUIRED
-# and RESOURCE_LOCK to the servers' names).
+# server's environment. ENVIRONMENT is set last, over both (a platform with
+# options, QT_QPA_PLATFORM=offscreen:configfile=...). The tests must also
+# require each server's fixture and take its lock (boxviewer_test does both; for
+# add_test, set FIXTURES_REQUIRED and RESOURCE_LOCK to the servers' names).
 function(boxviewer_test_launcher target)
-  cmake_parse_arguments(L "" "" "SERVERS" ${ARGN})
+  cmake_parse_arguments(L "" "" "SERVERS;ENVIRONMENT" ${ARGN})
   if(NOT L_SERVERS)
     set(launcher ${CMAKE_COMMAND} -E env
       --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=XAUTHORITY
-      QT_QPA_PLATFORM=offscreen --)
+      QT_QPA_PLATFORM=offscreen ${L_ENVIRONMENT} --)
   else()
     set(launcher)
     foreach(server IN LISTS L_SERVERS)
@@ -71,6 +72,9 @@ function(boxviewer_test_launcher target)
       endif()
       list(APPEND launcher ${BOXVIEWER_SERVER_TOOLS}/with-server ${state}/environment ${clears} --)
     endforeach()
+    if(L_ENVIRONMENT)
+      list(APPEND launcher ${CMAKE_COMMAND} -E env ${L_ENVIRONMENT} --)
+    endif()
   endif()
   set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
 endfunction()

@@ -1,15 +1,18 @@
 include(${CMAKE_CURRENT_LIST_DIR}/TestServers.cmake)
 
-# boxviewer_test(NAME SOURCES ... LIBS ... LABELS ... [SERVERS ...] [FIXTURES ...])
+# boxviewer_test(NAME SOURCES ... LIBS ... LABELS ... [SERVERS ...] [FIXTURES ...]
+#                [ENVIRONMENT NAME=VALUE ...])
 # One GoogleTest executable whose cases CTest lists one by one. LABELS say what
 # the cases need: "widget" (Qt, offscreen platform), "gl" (an EGL context),
 # "e2e" (the real program on an X server). SERVERS names the test servers the
 # cases talk to (cmake/TestServers.cmake: "xserver"); without any they run on
 # Qt's offscreen platform. FIXTURES names other CTest fixtures they require.
+# ENVIRONMENT is set for the cases (and their listing) over what the launcher
+# sets (boxviewer_test_launcher).
 # Tests that list qt_test_main (a QApplication) or application_test_main (the
 # program's TApplication) in LIBS get its main(), the others GoogleTest's.
 function(boxviewer_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;SERVERS;FIXTURES" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;SERVERS;FIXTURES;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   # Widget tests bring their own main() with an application object.
@@ -17,7 +20,7 @@ function(boxviewer_test name)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
   boxviewer_warnings(${name})
-  boxviewer_test_launcher(${name} SERVERS ${T_SERVERS})
+  boxviewer_test_launcher(${name} SERVERS ${T_SERVERS} ENVIRONMENT ${T_ENVIRONMENT})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

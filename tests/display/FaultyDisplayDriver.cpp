@@ -69,6 +69,7 @@ FaultyDisplayDriver::createBackSurface(display::DrawingContext &context, int wid
                                        bool wantDepth, offscreen::Failure *failure)
 {
     if (failing(Step::BackSurface)) {
+        ++m_faults->backSurfacesRefused;
         *failure = m_faults->backSurfaceReason;
         return nullptr;
     }

@@ -33,6 +33,8 @@ struct Faults
     offscreen::Failure backSurfaceReason = offscreen::Failure::Surface;
     // While set, every context handed out reports a reset.
     bool reset = false;
+    // How many back surfaces were refused.
+    int backSurfacesRefused = 0;
 };
 
 class FaultyDisplayDriver final : public display::DisplayDriver

@@ -1,6 +1,7 @@
 #include <display/DisplayError.h>
 #include <display/DisplaySession.h>
 #include <display/EglDisplayDriver.h>
+#include <utility>
 
 namespace display {
 
@@ -96,6 +97,8 @@ void DisplaySession::makeObjects(QWindow *window)
         !m_viewport)
         throw setUpError::retainedModeNotInitialized();
     m_viewport->SetBack(kBackClippingPlane);
+    m_viewportWidth = m_backSurface->width();
+    m_viewportHeight = m_backSurface->height();
 
     m_vblank = m_driver->createVBlankClock(window);
 }
@@ -136,6 +139,75 @@ bool DisplaySession::restoreSurfaces()
     if (m_device->RestoreSurface(&description) != D3DRM_OK)
         return false;
     m_lost = false;
+    // Surfaces lost while the view changed size come back at the new size.
+    // Should no viewport of that size be had, the old one draws on in part of it.
+    fitViewport();
+    return true;
+}
+
+bool DisplaySession::resizeSurfaces(int width, int height)
+{
+    if (!m_open || width < 1 || height < 1)
+        return false;
+    if (width == m_width && height == m_height)
+        return !surfacesLost();
+    if (surfacesLost()) {
+        m_width = width;
+        m_height = height;
+        return false;
+    }
+    if (!m_context->makeCurrent())
+        return false;
+    offscreen::Failure failure = offscreen::Failure::None;
+    std::unique_ptr<DrawingSurface> surface =
+        m_driver->createBackSurface(*m_context, width, height, m_wantDepth, &failure);
+    if (!surface)
+        return false;
+    surface->clear();
+    // Back to the surface in use when a later step fails; should even that fail, the
+    // surfaces count as lost, and the restore makes them at the new size.
+    auto rebindOld = [this, width, height] {
+        const D3DRMSURFACE old = m_backSurface->description();
+        if (m_device->RestoreSurface(&old) != D3DRM_OK) {
+            m_lost = true;
+            m_width = width;
+            m_height = height;
+        }
+    };
+    const D3DRMSURFACE description = surface->description();
+    if (m_device->RestoreSurface(&description) != D3DRM_OK) {
+        rebindOld();
+        return false;
+    }
+    std::swap(m_backSurface, surface);
+    if (!fitViewport()) {
+        std::swap(m_backSurface, surface);
+        rebindOld();
+        return false;
+    }
+    m_width = width;
+    m_height = height;
+    // The old surface goes here, once nothing is bound to it.
+    return true;
+}
+
+bool DisplaySession::fitViewport()
+{
+    const int width = m_backSurface->width();
+    const int height = m_backSurface->height();
+    if (width == m_viewportWidth && height == m_viewportHeight)
+        return true;
+    // A viewport keeps its rectangle for life: a new one looks through the same camera
+    // with the same clipping planes and field, so the picture is the same scene.
+    RefPtr<IDirect3DRMViewport> viewport;
+    if (m_root->CreateViewport(m_device.get(), m_camera.get(), 0, 0, static_cast<DWORD>(width),
+                               static_cast<DWORD>(height), viewport.put()) != D3DRM_OK ||
+        !viewport)
+        return false;
+    viewport->SetBack(m_viewport->GetBack());
+    m_viewport = std::move(viewport);
+    m_viewportWidth = width;
+    m_viewportHeight = height;
     return true;
 }
 
@@ -172,6 +244,8 @@ void DisplaySession::close()
     m_library.reset();
     m_open = false;
     m_lost = false;
+    m_viewportWidth = 0;
+    m_viewportHeight = 0;
 }
 
 } // namespace display

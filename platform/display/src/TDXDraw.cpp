@@ -3,6 +3,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
+#include <algorithm>
 #include <display/TDXDraw.h>
 #include <exception>
 
@@ -97,8 +98,20 @@ void TDXDraw::watchWindow()
 
 bool TDXDraw::event(QEvent *event)
 {
-    if (event->type() == QEvent::ParentChange)
+    switch (event->type()) {
+    case QEvent::ParentChange:
         watchWindow();
+        break;
+    // Sent to every widget of a window that moved to another screen.
+    case QEvent::ScreenChangeInternal:
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    case QEvent::DevicePixelRatioChange:
+#endif
+        queueRatioCheck();
+        break;
+    default:
+        break;
+    }
     return QWidget::event(event);
 }
 
@@ -127,8 +140,10 @@ void TDXDraw::Initialize()
         m_surfaceWidth = width();
         m_surfaceHeight = height();
     }
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = devicePixels(ratio);
     try {
-        m_session.open(window()->windowHandle(), m_surfaceWidth, m_surfaceHeight,
+        m_session.open(window()->windowHandle(), pixels.width(), pixels.height(),
                        m_options.testFlag(doZBuffer));
     } catch (...) {
         m_state = State::Failed;
@@ -137,6 +152,7 @@ void TDXDraw::Initialize()
         update();
         throw;
     }
+    m_surfaceRatio = m_triedRatio = ratio;
     takeOptionsInEffect();
     IDirect3DRMDevice2 *device = m_session.device();
     const char *driverName = device->GetDriverName();
@@ -171,7 +187,50 @@ void TDXDraw::takeOptionsInEffect()
 void TDXDraw::clearToBlack()
 {
     m_session.clear();
+    m_showsPicture = false;
     repaint();
+}
+
+QSize TDXDraw::devicePixels(qreal ratio) const
+{
+    // A zero size stays zero, so the session refuses it as before.
+    auto scaled = [ratio](int length) {
+        return length > 0 ? std::max(1, qRound(length * ratio)) : length;
+    };
+    return {scaled(m_surfaceWidth), scaled(m_surfaceHeight)};
+}
+
+void TDXDraw::queueRatioCheck()
+{
+    if (m_state != State::Initialized || m_ratioCheckQueued)
+        return;
+    // Not inside the event or the paint that noticed it: the surfaces change between events.
+    m_ratioCheckQueued = true;
+    QMetaObject::invokeMethod(
+        this, [this] { m_eventBoundary([this] { followDevicePixelRatio(); }); },
+        Qt::QueuedConnection);
+}
+
+void TDXDraw::followDevicePixelRatio()
+{
+    m_ratioCheckQueued = false;
+    const qreal ratio = devicePixelRatioF();
+    if (!Initialized() || ratio == m_triedRatio)
+        return;
+    m_triedRatio = ratio;
+    const QSize pixels = devicePixels(ratio);
+    if (!m_session.resizeSurfaces(pixels.width(), pixels.height())) {
+        update();
+        return;
+    }
+    m_surfaceRatio = ratio;
+    // The new surface is black; what the view showed is drawn again, the
+    // set-up handlers are not run again.
+    if (m_showsPicture) {
+        m_showsPicture = false;
+        Render();
+    }
+    update();
 }
 
 void TDXDraw::Render()
@@ -182,6 +241,7 @@ void TDXDraw::Render()
     const auto start = m_renderClock();
     m_session.render();
     m_lastRenderTime = m_renderClock() - start;
+    m_showsPicture = true;
     updateToolTip();
 }
 
@@ -222,6 +282,11 @@ void TDXDraw::Flip()
     if (m_session.surfacesLost()) {
         if (!m_session.restoreSurfaces())
             return;
+        m_showsPicture = false;
+        // Made at the size last asked for, which may be a new scale's.
+        const display::DrawingSurface *surface = m_session.surface();
+        if (QSize(surface->width(), surface->height()) == devicePixels(m_triedRatio))
+            m_surfaceRatio = m_triedRatio;
         // The new surface may have another depth buffer.
         m_optionsInEffect.setFlag(doZBuffer, m_options.testFlag(doZBuffer) &&
                                                  m_session.surface()->depthBits() > 0);
@@ -232,12 +297,18 @@ void TDXDraw::Flip()
     repaint();
 }
 
-QRect TDXDraw::pictureRect() const
+QRectF TDXDraw::pictureRect() const
 {
-    const QSize size(m_session.surface()->width(), m_session.surface()->height());
+    // The surface's pixels are device pixels; the picture's place is on whole ones of
+    // them, so that it is painted one to one.
+    const QSize pixels(m_session.surface()->width(), m_session.surface()->height());
+    const QSizeF size = QSizeF(pixels) / m_surfaceRatio;
     if (!m_optionsInEffect.testFlag(doCenter))
-        return QRect(QPoint(0, 0), size);
-    return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+        return QRectF(QPointF(0, 0), size);
+    const int viewWidth = qRound(width() * m_surfaceRatio);
+    const int viewHeight = qRound(height() * m_surfaceRatio);
+    const QPointF corner((viewWidth - pixels.width()) / 2, (viewHeight - pixels.height()) / 2);
+    return QRectF(corner / m_surfaceRatio, size);
 }
 
 void TDXDraw::paintEvent(QPaintEvent *)
@@ -253,11 +324,14 @@ void TDXDraw::paintEvent(QPaintEvent *)
         painter.fillRect(rect(), Qt::black);
         return;
     }
-    const QRect picture = pictureRect();
-    const QImage image(reinterpret_cast<const uchar *>(surface->pixels()), picture.width(),
-                       picture.height(), picture.width() * 4, QImage::Format_RGB32);
-    const QRegion outside = QRegion(rect()).subtracted(picture);
-    for (const QRect &part : outside)
-        painter.fillRect(part, backgroundColor());
+    // A ratio changed since the surface was made: painted scaled until it is made anew.
+    if (devicePixelRatioF() != m_triedRatio)
+        queueRatioCheck();
+    const QRectF picture = pictureRect();
+    QImage image(reinterpret_cast<const uchar *>(surface->pixels()), surface->width(),
+                 surface->height(), surface->width() * 4, QImage::Format_RGB32);
+    image.setDevicePixelRatio(m_surfaceRatio);
+    if (!picture.contains(QRectF(rect())))
+        painter.fillRect(rect(), backgroundColor());
     painter.drawImage(picture.topLeft(), image);
 }

@@ -56,6 +56,14 @@ public:
     // request), clears them to black and binds the device to them. False, and
     // still lost, when a step fails; another call tries again.
     bool restoreSurfaces();
+    // Gives the view surfaces of width x height pixels (when its screen's
+    // pixel density changed): a back surface of that size, cleared to black,
+    // the device bound to it and a viewport over all of it with the same
+    // camera and clipping planes. The scene, the frames and the device stay.
+    // True once the back surface has that size. False when a step fails, with
+    // everything as it was, or while closed; and while lost (also when the
+    // device took neither surface), the restore then makes them at that size.
+    bool resizeSurfaces(int width, int height);
     // The viewport's Clear, its Render of the scene frame and the device's
     // Update, in the session's context. Nothing while closed or lost.
     void render();
@@ -77,6 +85,7 @@ public:
 
 private:
     void makeObjects(QWindow *window);
+    bool fitViewport();
 
     std::unique_ptr<DisplayDriver> m_driver;
     bool m_open = false;
@@ -84,6 +93,9 @@ private:
     int m_width = 0;
     int m_height = 0;
     bool m_wantDepth = false;
+    // The viewport's size: the surface's, unless a restore could not remake it.
+    int m_viewportWidth = 0;
+    int m_viewportHeight = 0;
 
     // Released in the reverse of this order: the viewport first, the library last.
     std::unique_ptr<RetainedLibrary> m_library;

@@ -88,7 +88,12 @@ public:
     void setAutoInitialize(bool value) { m_autoInitialize = value; }
     // The back surface takes the control's size at initialisation, and
     // SurfaceWidth and SurfaceHeight report it from then on; otherwise the
-    // surface has their size. The surface keeps its size for the whole run.
+    // surface has their size. Both are in the control's own pixels: the
+    // surface holds that size in the screen's device pixels (times the device
+    // pixel ratio, rounded to whole pixels), so the picture is as sharp as the
+    // screen and the same scene at any scale. When the ratio changes (the
+    // window moves to a screen of another scale) the surfaces are made anew
+    // at the new size, and a picture shown is rendered again.
     bool AutoSize() const { return m_autoSize; }
     void setAutoSize(bool value) { m_autoSize = value; }
     int SurfaceWidth() const { return m_surfaceWidth; }
@@ -133,6 +138,9 @@ public:
     IDirect3DRMViewport *Viewport() const { return m_session.viewport(); }
     // The back surface's pixels as they stand; null while not initialised.
     const display::DrawingSurface *Surface() const { return m_session.surface(); }
+    // The device pixel ratio the back surface was made for; 1 before
+    // initialisation.
+    qreal surfaceRatio() const { return m_surfaceRatio; }
 
     // Makes every object of the view (through its session), raises
     // OnInitialize then OnInitializeSurface, and clears the view to black. The
@@ -165,10 +173,13 @@ protected:
 private:
     void watchWindow();
     void initializeQueued();
+    QSize devicePixels(qreal ratio) const;
+    void queueRatioCheck();
+    void followDevicePixelRatio();
     void takeOptionsInEffect();
     void clearToBlack();
     QColor backgroundColor() const;
-    QRect pictureRect() const;
+    QRectF pictureRect() const;
     QString stateText() const;
     void updateToolTip();
 
@@ -188,6 +199,14 @@ private:
     TDXDrawOptions m_optionsInEffect;
     QPointer<QWidget> m_watchedWindow;
     bool m_initializeQueued = false;
+    // The device pixel ratio the back surface is made for, and the last one
+    // surfaces were asked for (which differ only while a new size could not be
+    // had: the picture is then painted scaled, and that ratio not tried again).
+    qreal m_surfaceRatio = 1.0;
+    qreal m_triedRatio = 1.0;
+    bool m_ratioCheckQueued = false;
+    // Whether the back surface holds a rendered picture rather than black.
+    bool m_showsPicture = false;
     EventBoundary m_eventBoundary;
     RenderClock m_renderClock;
     std::optional<std::chrono::steady_clock::duration> m_lastRenderTime;

@@ -1,0 +1,123 @@
+// The view on screens of other pixel densities, drawing with the real library:
+// the picture is painted one to one into the window's device pixels, and on
+// another scale it is the same scene, drawn again at that scale's size. Runs
+// on Qt's offscreen platform with the screens of screens.json; windows open on
+// 1-fractional, at a ratio of 1.5.
+
+#include "StoredOptions.h"
+
+#include <LitSquare.h>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+#include <algorithm>
+#include <display/EglDisplayDriver.h>
+#include <display/TDXDraw.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr QRgb kBlack = 0xff000000u;
+
+QScreen *screenNamed(const QString &name)
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    const auto found = std::find_if(screens.begin(), screens.end(),
+                                    [&](QScreen *screen) { return screen->name() == name; });
+    return found == screens.end() ? nullptr : *found;
+}
+
+// The smallest rectangle holding every pixel of the surface that is not black.
+QRect litBounds(const display::DrawingSurface &surface)
+{
+    QRect bounds;
+    for (int y = 0; y < surface.height(); ++y)
+        for (int x = 0; x < surface.width(); ++x)
+            if (surface.pixels()[static_cast<size_t>(y) * surface.width() + x] != kBlack)
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+} // namespace
+
+class ScaledViewGlTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(QGuiApplication::primaryScreen()->devicePixelRatio(), 1.5)
+            << "not on the screens of screens.json";
+        window = std::make_unique<QWidget>();
+        window->resize(696, 480);
+        view = new TDXDraw(std::make_unique<display::EglDisplayDriver>(), window.get());
+        view->setGeometry(24, 24, 529, 377);
+        view->setOptions(kStoredOptions);
+        view->setAutoInitialize(false);
+        QObject::connect(view, &TDXDraw::OnInitialize, view, [this] {
+            ++initializations;
+            addLitSquare(*view->D3DRM(), *view->Scene());
+        });
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        view->Initialize();
+        ASSERT_TRUE(view->Initialized());
+    }
+
+    void moveTo(const QString &name)
+    {
+        QScreen *screen = screenNamed(name);
+        ASSERT_NE(screen, nullptr) << name.toStdString();
+        window->move(screen->geometry().topLeft() + QPoint(20, 20));
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return view->surfaceRatio() == screen->devicePixelRatio();
+        })) << "the view did not follow the window to "
+            << name.toStdString();
+    }
+
+    std::unique_ptr<QWidget> window;
+    TDXDraw *view = nullptr; // owned by window
+    int initializations = 0;
+};
+
+TEST_F(ScaledViewGlTest, AtAFractionalRatioThePictureIsPaintedOneToOne)
+{
+    view->Render();
+    view->Flip();
+    const display::DrawingSurface &surface = *view->Surface();
+    ASSERT_EQ(QSize(surface.width(), surface.height()), QSize(794, 566));
+    ASSERT_TRUE(litBounds(surface).isValid()) << "nothing drawn";
+
+    // The whole window as it is painted: the view starts at (24, 24) * 1.5.
+    const QImage painted = window->grab().toImage();
+    ASSERT_EQ(painted.devicePixelRatio(), 1.5);
+    int differing = 0;
+    for (int y = 0; y < surface.height(); ++y)
+        for (int x = 0; x < surface.width(); ++x)
+            if (painted.pixel(36 + x, 36 + y) !=
+                surface.pixels()[static_cast<size_t>(y) * surface.width() + x])
+                ++differing;
+    EXPECT_EQ(differing, 0) << "pixels of the back surface not on the screen as they are";
+}
+
+TEST_F(ScaledViewGlTest, OnAnotherScaleTheSameSceneIsDrawnAgainAtThatSize)
+{
+    view->Render();
+    view->Flip();
+    const QRect fractional = litBounds(*view->Surface());
+    ASSERT_TRUE(fractional.isValid());
+
+    moveTo(QStringLiteral("3-plain"));
+    ASSERT_EQ(view->Surface()->width(), 529);
+    const QRect plain = litBounds(*view->Surface());
+    ASSERT_TRUE(plain.isValid()) << "not drawn again on the new scale";
+    // The same field of view: the square takes the same part of the view.
+    EXPECT_NEAR(plain.left() * 1.5, fractional.left(), 2.0);
+    EXPECT_NEAR(plain.top() * 1.5, fractional.top(), 2.0);
+    EXPECT_NEAR(plain.width() * 1.5, fractional.width(), 2.0);
+    EXPECT_NEAR(plain.height() * 1.5, fractional.height(), 2.0);
+    EXPECT_EQ(view->grab().toImage().pixel(264, 188), view->Surface()->pixels()[188 * 529 + 264])
+        << "the new picture shown";
+    EXPECT_EQ(initializations, 1) << "the set-up handlers ran again";
+}
