@@ -22,11 +22,17 @@ int grey(QRgb pixel)
 class ViewerE2E : public ::testing::Test
 {
 protected:
+    // The desktop's scale (QT_SCALE_FACTOR): the window's points in the screen's pixels.
+    virtual int scale() const { return 1; }
+
     void SetUp() override
     {
         m_x = XSession::open();
         ASSERT_TRUE(m_x) << "no X server with XTest at $DISPLAY";
-        m_program = std::make_unique<ChildProgram>(BOXVIEWER_EXECUTABLE);
+        ChildProgramOptions options;
+        if (scale() != 1)
+            options.environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale()));
+        m_program = std::make_unique<ChildProgram>(BOXVIEWER_EXECUTABLE, QStringList(), options);
         ASSERT_TRUE(m_program->started());
         auto window = m_x->findWindow("Form1", 20s, m_program->pid());
         ASSERT_TRUE(window) << "the main window did not appear";
@@ -41,11 +47,16 @@ protected:
             << "the view never turned black";
     }
 
-    QRgb viewPixel(QPoint p) { return m_x->grab(m_origin + kView + p, {1, 1}).pixel(0, 0); }
+    // A point of the view, in the window's own pixels.
+    QRgb viewPixel(QPoint p)
+    {
+        return m_x->grab(m_origin + (kView + p) * scale(), {1, 1}).pixel(0, 0);
+    }
 
+    // The view as the screen shows it, in the screen's pixels.
     QImage view(const char *artifact)
     {
-        const QImage image = m_x->grab(m_origin + kView, kViewSize);
+        const QImage image = m_x->grab(m_origin + kView * scale(), kViewSize * scale());
         QDir().mkpath(BOXVIEWER_ARTIFACTS);
         image.save(QStringLiteral(BOXVIEWER_ARTIFACTS "/%1.png").arg(artifact));
         return image;
@@ -57,14 +68,14 @@ protected:
         QImage now;
         XSession::waitFor(
             [&] {
-                now = m_x->grab(m_origin + kView, kViewSize);
+                now = m_x->grab(m_origin + kView * scale(), kViewSize * scale());
                 return now != before;
             },
             10s);
         return view(artifact);
     }
 
-    void click(QPoint client) { m_x->click(m_origin + client); }
+    void click(QPoint client) { m_x->click(m_origin + client * scale()); }
 
     // Clicks into a spin edit, clears it and types the text.
     void enter(QPoint spin, const QString &text)
@@ -158,7 +169,7 @@ TEST_F(ViewerE2E, TheWheelStepsASpinEditAndSuperLettersTypeNothing)
 
     // Ten notches up over sx, no click: the camera at x = 1, as ten Up keys put it
     // (the square from 183 to 291).
-    m_x->scroll(m_origin + kSx, 10);
+    m_x->scroll(m_origin + kSx * scale(), 10);
     EXPECT_TRUE(XSession::waitFor(
         [&] {
             return isGrey(viewPixel({300, centreY}), 0) && isGrey(viewPixel({190, centreY}), 204);
@@ -181,6 +192,67 @@ TEST_F(ViewerE2E, TheWheelStepsASpinEditAndSuperLettersTypeNothing)
         10s))
         << "the letter typed with Super went into sx";
     view("8-after-super-a");
+}
+
+// The desktop at a scale of 2: the view is drawn in the screen's own pixels, not
+// drawn at 529 x 377 and stretched.
+class ViewerAtScaleTwo : public ViewerE2E
+{
+protected:
+    int scale() const override { return 2; }
+};
+
+// Aligned 2 x 2 blocks of the picture that hold both the box and the background:
+// a picture stretched from half the size has none.
+int mixedBlocks(const QImage &picture)
+{
+    int mixed = 0;
+    for (int y = 0; y + 1 < picture.height(); y += 2)
+        for (int x = 0; x + 1 < picture.width(); x += 2) {
+            int lit = 0;
+            for (QPoint p :
+                 {QPoint(x, y), QPoint(x + 1, y), QPoint(x, y + 1), QPoint(x + 1, y + 1)})
+                lit += grey(picture.pixel(p)) > 100 ? 1 : 0;
+            if (lit != 0 && lit != 4)
+                ++mixed;
+        }
+    return mixed;
+}
+
+TEST_F(ViewerAtScaleTwo, TheFrontFaceHasTwiceTheSizeInScreenPixelsAndSharpSlantedEdges)
+{
+    EXPECT_EQ(m_x->clientSize(m_window), kWindowSize * 2);
+    const QImage black = view("9-scale-2-initialised");
+    ASSERT_EQ(black.size(), kViewSize * 2);
+
+    enter(kS3, "10");
+    enter(kS5, "10");
+    const QImage front = viewAfterChange(black, "10-scale-2-front-face");
+    // The square of 108 pixels at a scale of 1, centred in the view.
+    const int centreX = 528, centreY = 376;
+    ASSERT_GT(grey(front.pixel(centreX, centreY)), 100) << "no front face in the middle";
+    int left = centreX, right = centreX, top = centreY, bottom = centreY;
+    while (left > 0 && grey(front.pixel(left - 1, centreY)) > 100)
+        --left;
+    while (right < front.width() - 1 && grey(front.pixel(right + 1, centreY)) > 100)
+        ++right;
+    while (top > 0 && grey(front.pixel(centreX, top - 1)) > 100)
+        --top;
+    while (bottom < front.height() - 1 && grey(front.pixel(centreX, bottom + 1)) > 100)
+        ++bottom;
+    EXPECT_NEAR(right - left + 1, 216, 4);
+    EXPECT_NEAR(bottom - top + 1, 216, 4);
+    EXPECT_NEAR((left + right) / 2.0, centreX, 2.0);
+    EXPECT_NEAR((top + bottom) / 2.0, centreY, 2.0);
+
+    // The up vector tilted to (0.3, 1, 0): the square turns by about 17 degrees, and
+    // its edges step one screen pixel at a time.
+    enter(kS4, "3");
+    const QImage turned = viewAfterChange(front, "11-scale-2-turned");
+    ASSERT_GT(grey(turned.pixel(centreX, centreY)), 100) << "no front face in the middle";
+    // Each of the four edges, about 220 pixels long, crosses some 110 rows or
+    // columns of blocks; about half of those blocks hold both sides.
+    EXPECT_GT(mixedBlocks(turned), 150) << "the edges are made of 2 x 2 blocks";
 }
 
 TEST_F(ViewerE2E, ClosingTheWindowEndsTheProgramWithCodeZero)
