@@ -77,8 +77,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so no binary names them: Qt's X11 platform plugin and
 # Mesa's drivers behind EGL, llvmpipe among them for machines without a GPU.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libgl1-mesa-dri")
-# The font the window's captions were laid out for, by its metrics.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2")
+# The font the window's captions were laid out for, by its metrics; Qt's
+# Wayland platform plugin, so that on a Wayland desktop the window is a native
+# one (without it Qt goes through XWayland).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, qt6-wayland")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "interactive 3D viewer of a lit box")
 # Lines of at most 80 characters, as Debian's tools show them.
 string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION

@@ -142,6 +142,10 @@ TEST_F(DebianPackage, DependsOnWhatItsBinariesLinkAndWhatTheProgramLoads)
     // Loaded at run time without being linked.
     EXPECT_TRUE(names.contains("qt6-qpa-plugins"));
     EXPECT_TRUE(names.contains("libgl1-mesa-dri"));
+    // Wanted, not needed: the captions' font, and native windows on Wayland.
+    const QStringList recommended = dependencyNames(field("Recommends"));
+    EXPECT_TRUE(recommended.contains("fonts-liberation2"));
+    EXPECT_TRUE(recommended.contains("qt6-wayland"));
 }
 
 TEST_F(DebianPackage, TheCopyrightFileCarriesTheLicenceInDebiansFormat)
