@@ -25,7 +25,7 @@
 # so a test never reaches a server of the caller's (DISPLAY for an X server).
 #
 # Then boxviewer_test(... SERVERS <name>) gives the test that server; other
-# tests (add_test) get it through boxviewer_test_launcher below.
+# tests (add_test) run behind boxviewer_server_launcher's command below.
 
 set(BOXVIEWER_SERVER_TOOLS ${PROJECT_SOURCE_DIR}/tests/servers)
 
@@ -48,15 +48,15 @@ function(boxviewer_server_fixture name)
   set_property(GLOBAL PROPERTY BOXVIEWER_SERVER_${name}_CLEARS ${S_CLEARS})
 endfunction()
 
-# boxviewer_test_launcher(<target> [SERVERS <name>...] [ENVIRONMENT <NAME=VALUE>...])
-# Sets the launcher CTest runs <target> through: its CROSSCOMPILING_EMULATOR,
-# which test discovery uses too. Without servers it puts the test on Qt's
-# offscreen platform with no display to reach; with them it hands the test each
-# server's environment. ENVIRONMENT is set last, over both (a platform with
-# options, QT_QPA_PLATFORM=offscreen:configfile=...). The tests must also
-# require each server's fixture and take its lock (boxviewer_test does both; for
-# add_test, set FIXTURES_REQUIRED and RESOURCE_LOCK to the servers' names).
-function(boxviewer_test_launcher target)
+# boxviewer_server_launcher(<variable> [SERVERS <name>...] [ENVIRONMENT <NAME=VALUE>...])
+# Sets <variable> to the command a test runs behind (its arguments follow).
+# Without servers it puts the test on Qt's offscreen platform with no display
+# to reach; with them it hands the test each server's environment. ENVIRONMENT
+# is set last, over both (a platform with options,
+# QT_QPA_PLATFORM=offscreen:configfile=...). The tests must also require each
+# server's fixture and take its lock (boxviewer_test does both; for add_test,
+# set FIXTURES_REQUIRED and RESOURCE_LOCK to the servers' names).
+function(boxviewer_server_launcher variable)
   cmake_parse_arguments(L "" "" "SERVERS;ENVIRONMENT" ${ARGN})
   if(NOT L_SERVERS)
     set(launcher ${CMAKE_COMMAND} -E env
@@ -68,7 +68,7 @@ function(boxviewer_test_launcher target)
       get_property(state GLOBAL PROPERTY BOXVIEWER_SERVER_${server}_STATE)
       get_property(clears GLOBAL PROPERTY BOXVIEWER_SERVER_${server}_CLEARS)
       if(NOT state)
-        message(FATAL_ERROR "${target}: no server fixture named ${server}")
+        message(FATAL_ERROR "${variable}: no server fixture named ${server}")
       endif()
       list(APPEND launcher ${BOXVIEWER_SERVER_TOOLS}/with-server ${state}/environment ${clears} --)
     endforeach()
@@ -76,5 +76,13 @@ function(boxviewer_test_launcher target)
       list(APPEND launcher ${CMAKE_COMMAND} -E env ${L_ENVIRONMENT} --)
     endif()
   endif()
+  set(${variable} ${launcher} PARENT_SCOPE)
+endfunction()
+
+# boxviewer_test_launcher(<target> [SERVERS <name>...] [ENVIRONMENT <NAME=VALUE>...])
+# Runs <target> behind boxviewer_server_launcher's command: it becomes the
+# target's CROSSCOMPILING_EMULATOR, which test discovery uses too.
+function(boxviewer_test_launcher target)
+  boxviewer_server_launcher(launcher ${ARGN})
   set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
 endfunction()
