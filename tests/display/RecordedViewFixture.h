@@ -11,9 +11,19 @@
 #include <QShowEvent>
 #include <QWidget>
 #include <RecordingDisplayDriver.h>
+#include <algorithm>
+#include <cstdint>
 #include <display/TDXDraw.h>
 #include <gtest/gtest.h>
 #include <memory>
+
+// Whether every pixel of the surface's memory is that colour.
+inline bool allPixels(const display::DrawingSurface &surface, std::uint32_t colour)
+{
+    const auto count = static_cast<size_t>(surface.width()) * surface.height();
+    return std::all_of(surface.pixels(), surface.pixels() + count,
+                       [colour](std::uint32_t p) { return p == colour; });
+}
 
 // A window that notes in the log when it handles its own showing.
 class ShowLoggingWindow : public QWidget

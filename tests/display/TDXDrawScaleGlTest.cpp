@@ -4,6 +4,7 @@
 // on Qt's offscreen platform with the screens of screens.json; windows open on
 // 1-fractional, at a ratio of 1.5.
 
+#include "OtherScreens.h"
 #include "StoredOptions.h"
 
 #include <LitSquare.h>
@@ -20,14 +21,6 @@
 namespace {
 
 constexpr QRgb kBlack = 0xff000000u;
-
-QScreen *screenNamed(const QString &name)
-{
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    const auto found = std::find_if(screens.begin(), screens.end(),
-                                    [&](QScreen *screen) { return screen->name() == name; });
-    return found == screens.end() ? nullptr : *found;
-}
 
 // The smallest rectangle holding every pixel of the surface that is not black.
 QRect litBounds(const display::DrawingSurface &surface)
@@ -67,11 +60,9 @@ protected:
 
     void moveTo(const QString &name)
     {
-        QScreen *screen = screenNamed(name);
-        ASSERT_NE(screen, nullptr) << name.toStdString();
-        window->move(screen->geometry().topLeft() + QPoint(20, 20));
+        ASSERT_TRUE(moveOnto(*window, name)) << "the window did not reach " << name.toStdString();
         ASSERT_TRUE(QTest::qWaitFor([&] {
-            return view->surfaceRatio() == screen->devicePixelRatio();
+            return view->surfaceRatio() == window->devicePixelRatioF();
         })) << "the view did not follow the window to "
             << name.toStdString();
     }

@@ -4,6 +4,7 @@
 // Runs on Qt's offscreen platform with the screens of screens.json; windows
 // open on 1-fractional, at a ratio of 1.5 (Qt orders the screens by name).
 
+#include "OtherScreens.h"
 #include "RecordedViewFixture.h"
 
 #include <QGuiApplication>
@@ -20,14 +21,6 @@ namespace {
 
 constexpr QRgb kBlack = 0xff000000u;
 
-QScreen *screenNamed(const QString &name)
-{
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    const auto found = std::find_if(screens.begin(), screens.end(),
-                                    [&](QScreen *screen) { return screen->name() == name; });
-    return found == screens.end() ? nullptr : *found;
-}
-
 // Every pixel the view paints, at the screen's density.
 bool paintsOnly(TDXDraw &view, QRgb colour)
 {
@@ -37,13 +30,6 @@ bool paintsOnly(TDXDraw &view, QRgb colour)
             if (image.pixel(x, y) != colour)
                 return false;
     return true;
-}
-
-bool allPixels(const display::DrawingSurface &surface, std::uint32_t colour)
-{
-    const auto count = static_cast<size_t>(surface.width()) * surface.height();
-    return std::all_of(surface.pixels(), surface.pixels() + count,
-                       [colour](std::uint32_t p) { return p == colour; });
 }
 
 } // namespace
@@ -64,13 +50,7 @@ protected:
     // Moves the window onto the named screen and lets the view follow.
     void moveTo(const QString &name)
     {
-        QScreen *screen = screenNamed(name);
-        ASSERT_NE(screen, nullptr) << name.toStdString();
-        window->move(screen->geometry().topLeft() + QPoint(20, 20));
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            return view->devicePixelRatioF() == screen->devicePixelRatio();
-        })) << "the window did not reach "
-            << name.toStdString();
+        ASSERT_TRUE(moveOnto(*window, name)) << "the window did not reach " << name.toStdString();
         // The view makes its surfaces anew from the event loop, not inside the move.
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();

@@ -45,13 +45,6 @@ QRgb centre(TDXDraw &view)
     return view.grab().toImage().pixel(view.width() / 2, view.height() / 2);
 }
 
-bool allPixels(const display::DrawingSurface &surface, std::uint32_t colour)
-{
-    const auto count = static_cast<size_t>(surface.width()) * surface.height();
-    return std::all_of(surface.pixels(), surface.pixels() + count,
-                       [colour](std::uint32_t p) { return p == colour; });
-}
-
 } // namespace
 
 class TDXDrawTest : public RecordedViewFixture

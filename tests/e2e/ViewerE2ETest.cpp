@@ -19,6 +19,23 @@ int grey(QRgb pixel)
     return qGreen(pixel);
 }
 
+// The lit pixels in line with `centre` (lit itself): from the leftmost to the
+// rightmost of its row, the topmost to the bottommost of its column.
+QRect litCross(const QImage &picture, QPoint centre)
+{
+    auto lit = [&](int x, int y) { return grey(picture.pixel(x, y)) > 100; };
+    int left = centre.x(), right = centre.x(), top = centre.y(), bottom = centre.y();
+    while (left > 0 && lit(left - 1, centre.y()))
+        --left;
+    while (right < picture.width() - 1 && lit(right + 1, centre.y()))
+        ++right;
+    while (top > 0 && lit(centre.x(), top - 1))
+        --top;
+    while (bottom < picture.height() - 1 && lit(centre.x(), bottom + 1))
+        ++bottom;
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 class ViewerE2E : public ::testing::Test
 {
 protected:
@@ -130,15 +147,9 @@ TEST_F(ViewerE2E, CameraAtTheOriginSeesTheFrontFaceAsACentredSquare)
         EXPECT_TRUE(isGrey(front.pixel(p), 0)) << p.x() << "," << p.y();
 
     // Evenly lit, and as wide as it is tall.
-    int left = centreX, right = centreX, top = centreY, bottom = centreY;
-    while (left > 0 && grey(front.pixel(left - 1, centreY)) > 100)
-        --left;
-    while (right < kViewSize.width() - 1 && grey(front.pixel(right + 1, centreY)) > 100)
-        ++right;
-    while (top > 0 && grey(front.pixel(centreX, top - 1)) > 100)
-        --top;
-    while (bottom < kViewSize.height() - 1 && grey(front.pixel(centreX, bottom + 1)) > 100)
-        ++bottom;
+    const QRect square = litCross(front, {centreX, centreY});
+    const int left = square.left(), right = square.right();
+    const int top = square.top(), bottom = square.bottom();
     EXPECT_NEAR(right - left, bottom - top, 2);
     EXPECT_NEAR((left + right) / 2.0, 264.0, 1.5);
     EXPECT_NEAR((top + bottom) / 2.0, 188.0, 1.5);
@@ -231,19 +242,11 @@ TEST_F(ViewerAtScaleTwo, TheFrontFaceHasTwiceTheSizeInScreenPixelsAndSharpSlante
     // The square of 108 pixels at a scale of 1, centred in the view.
     const int centreX = 528, centreY = 376;
     ASSERT_GT(grey(front.pixel(centreX, centreY)), 100) << "no front face in the middle";
-    int left = centreX, right = centreX, top = centreY, bottom = centreY;
-    while (left > 0 && grey(front.pixel(left - 1, centreY)) > 100)
-        --left;
-    while (right < front.width() - 1 && grey(front.pixel(right + 1, centreY)) > 100)
-        ++right;
-    while (top > 0 && grey(front.pixel(centreX, top - 1)) > 100)
-        --top;
-    while (bottom < front.height() - 1 && grey(front.pixel(centreX, bottom + 1)) > 100)
-        ++bottom;
-    EXPECT_NEAR(right - left + 1, 216, 4);
-    EXPECT_NEAR(bottom - top + 1, 216, 4);
-    EXPECT_NEAR((left + right) / 2.0, centreX, 2.0);
-    EXPECT_NEAR((top + bottom) / 2.0, centreY, 2.0);
+    const QRect square = litCross(front, {centreX, centreY});
+    EXPECT_NEAR(square.width(), 216, 4);
+    EXPECT_NEAR(square.height(), 216, 4);
+    EXPECT_NEAR((square.left() + square.right()) / 2.0, centreX, 2.0);
+    EXPECT_NEAR((square.top() + square.bottom()) / 2.0, centreY, 2.0);
 
     // The up vector tilted to (0.3, 1, 0): the square turns by about 17 degrees, and
     // its edges step one screen pixel at a time.
