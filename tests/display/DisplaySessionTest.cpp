@@ -5,6 +5,7 @@
 #include "FaultyDisplayDriver.h"
 
 #include <RecordingDisplayDriver.h>
+#include <algorithm>
 #include <display/DisplayError.h>
 #include <display/DisplaySession.h>
 #include <gtest/gtest.h>
@@ -140,6 +141,42 @@ TEST_F(DisplaySessionTest, LostSurfacesAreMadeAnewAndTheDeviceBoundToThem)
     EXPECT_EQ(since(mark).size(), 3u);
 }
 
+TEST_F(DisplaySessionTest, ANewSizeGetsItsOwnSurfaceAndViewportOverTheSameCamera)
+{
+    open();
+    size_t mark = log->texts().size();
+    EXPECT_TRUE(session.resizeSurfaces(64, 48));
+    EXPECT_FALSE(session.resizeSurfaces(0, 48));
+    EXPECT_TRUE(since(mark).empty()) << "the same size, or none, makes nothing";
+
+    EXPECT_TRUE(session.resizeSurfaces(96, 72));
+    EXPECT_EQ(since(mark), (Lines{"driver.createBackSurface(96x72, depth, surface2)",
+                                  "surface2.clear()", "device1.RestoreSurface(96x72, depth 24)",
+                                  "d3drm.CreateViewport(device1, frame2, 0, 0, 96, 72, viewport2)",
+                                  "viewport2.SetBack(5000)", "~viewport1", "~surface1"}));
+    EXPECT_EQ(session.surface()->width(), 96);
+    EXPECT_EQ(recording::nameOf(session.viewport()), "viewport2");
+    mark = log->texts().size();
+    session.render();
+    EXPECT_EQ(since(mark),
+              (Lines{"viewport2.Clear()", "viewport2.Render(frame1)", "device1.Update()"}));
+
+    // Lost: nothing is made now, the restore makes it at the new size.
+    platform->contextReset = true;
+    mark = log->texts().size();
+    EXPECT_FALSE(session.resizeSurfaces(128, 96));
+    EXPECT_TRUE(since(mark).empty());
+    ASSERT_TRUE(session.restoreSurfaces());
+    const Lines restored = since(mark);
+    EXPECT_NE(std::find(restored.begin(), restored.end(),
+                        "driver.createBackSurface(128x96, depth, surface3)"),
+              restored.end());
+    EXPECT_NE(std::find(restored.begin(), restored.end(),
+                        "d3drm.CreateViewport(device1, frame2, 0, 0, 128, 96, viewport3)"),
+              restored.end());
+    EXPECT_EQ(session.surface()->width(), 128);
+}
+
 TEST_F(DisplaySessionTest, AClosedSessionDoesNothing)
 {
     session.render();
@@ -147,6 +184,7 @@ TEST_F(DisplaySessionTest, AClosedSessionDoesNothing)
     session.waitForVBlank();
     EXPECT_FALSE(session.surfacesLost());
     EXPECT_FALSE(session.restoreSurfaces());
+    EXPECT_FALSE(session.resizeSurfaces(64, 48));
     EXPECT_TRUE(log->texts().empty());
     EXPECT_TRUE(platform->sleeps.empty());
 }
