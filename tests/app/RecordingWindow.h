@@ -20,7 +20,8 @@ protected:
     void SetUp() override
     {
         form = std::make_unique<TForm1>();
-        auto driver = std::make_unique<recording::RecordingDisplayDriver>(log, hardware);
+        platform->hardware = hardware;
+        auto driver = std::make_unique<recording::RecordingDisplayDriver>(log, platform);
         m_driver = driver.get();
         form->dxdraw->setDriver(std::move(driver));
     }
@@ -48,6 +49,8 @@ protected:
     // before SetUp runs.
     bool hardware = false;
     std::shared_ptr<recording::Log> log = std::make_shared<recording::Log>();
+    // What the recorded platform offers, and the vertical-blank clock's sleeps.
+    std::shared_ptr<recording::Platform> platform = std::make_shared<recording::Platform>();
     std::unique_ptr<TForm1> form;
     recording::RecordingDisplayDriver *m_driver = nullptr;
 };

@@ -17,6 +17,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <vector>
 
 using namespace std::chrono_literals;
 using Lines = std::vector<std::string>;
@@ -293,9 +294,63 @@ TEST_F(TDXDrawTest, PresentWaitsForTheNextTickOfTheRefreshClock)
               (std::vector<std::chrono::steady_clock::duration>{20ms, 20ms, 10ms}));
 }
 
+// Steps arriving faster than the screen refreshes: each present asks whether further input
+// waits; the ones that find some show their picture at once, the last waits for the blank.
+struct QueuedInputCase
+{
+    const char *name;
+    std::vector<bool> pending; // the answer at each present, in order
+    std::vector<std::chrono::steady_clock::duration> sleeps;
+};
+
+void PrintTo(const QueuedInputCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class QueuedInputTest : public TDXDrawTest, public ::testing::WithParamInterface<QueuedInputCase>
+{
+};
+
+TEST_P(QueuedInputTest, OnlyAPresentWithNoInputWaitingWaitsForTheVerticalBlank)
+{
+    const QueuedInputCase &c = GetParam();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    platform->refreshRate = 50.0; // 20 ms a period
+    size_t asked = 0;
+    view->setInputPending([&] {
+        EXPECT_LT(asked, c.pending.size()) << "asked more than once a present";
+        return asked < c.pending.size() && c.pending[asked++];
+    });
+    view->Initialize();
+    PaintCounter counter;
+    view->installEventFilter(&counter);
+    for (size_t step = 0; step < c.pending.size(); ++step)
+        renderAndPresent();
+    EXPECT_EQ(asked, c.pending.size());
+    EXPECT_EQ(platform->sleeps, c.sleeps);
+    EXPECT_EQ(counted("device1.Update()"), static_cast<long>(c.pending.size()))
+        << "every step renders";
+    EXPECT_EQ(counter.paints, static_cast<int>(c.pending.size())) << "and is shown";
+}
+
+const QueuedInputCase kQueuedInputCases[] = {
+    {"NoneWaitingWaitsEveryTime", {false, false, false}, {20ms, 20ms, 20ms}},
+    {"AHeldKeyWaitsOnlyAfterItsLastStep", {true, true, true, true, false}, {20ms}},
+    {"InputComingAndGoing", {true, false, true, true, false}, {20ms, 20ms}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sequences, QueuedInputTest, ::testing::ValuesIn(kQueuedInputCases),
+                         [](const auto &row) { return std::string(row.param.name); });
+
 TEST_F(TDXDrawTest, PresentDoesNotWaitWithoutWaitVBlank)
 {
     view->setOptions(kStoredOptions & ~TDXDraw::TDXDrawOptions(TDXDraw::doWaitVBlank));
+    view->setInputPending([] {
+        ADD_FAILURE() << "nothing to skip: input need not be asked for";
+        return false;
+    });
     view->Initialize();
     renderAndPresent();
     EXPECT_TRUE(platform->sleeps.empty());

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <algorithm>
+#include <display/QueuedInput.h>
 #include <display/TDXDraw.h>
 #include <exception>
 
@@ -42,6 +43,7 @@ TDXDraw::TDXDraw(std::unique_ptr<display::DisplayDriver> driver, QWidget *parent
     setFocusPolicy(Qt::NoFocus);
     setEventBoundary(nullptr);
     setRenderClock(nullptr);
+    setInputPending(nullptr);
     watchWindow();
     updateToolTip();
 }
@@ -69,6 +71,13 @@ void TDXDraw::setRenderClock(RenderClock clock)
     if (!clock)
         clock = [] { return std::chrono::steady_clock::now(); };
     m_renderClock = std::move(clock);
+}
+
+void TDXDraw::setInputPending(InputPending pending)
+{
+    if (!pending)
+        pending = [] { return display::userInputQueued(); };
+    m_inputPending = std::move(pending);
 }
 
 void TDXDraw::setColor(const QColor &value)
@@ -292,7 +301,9 @@ void TDXDraw::Flip()
                                                  m_session.surface()->depthBits() > 0);
         updateToolTip();
     }
-    if (m_optionsInEffect.testFlag(doWaitVBlank))
+    // With input waiting, this picture is replaced within the same period: waiting for it
+    // would only leave the view further behind the controls.
+    if (m_optionsInEffect.testFlag(doWaitVBlank) && !m_inputPending())
         m_session.waitForVBlank();
     repaint();
 }

@@ -76,6 +76,12 @@ public:
     // What Render() is timed with, for the tooltip; the steady clock by default.
     using RenderClock = std::function<std::chrono::steady_clock::time_point()>;
     void setRenderClock(RenderClock clock);
+    // Whether further input already waits for the window (a key, a click, a close). Flip()
+    // asks it before the vertical-blank wait and skips the wait when it holds: the picture
+    // that input brings follows at once, so held keys never pile up behind the screen's
+    // refresh. By default (or given null) the window system's queue (display::userInputQueued).
+    using InputPending = std::function<bool()>;
+    void setInputPending(InputPending pending);
     // How long the last Render() that drew took; nothing before the first.
     std::optional<std::chrono::steady_clock::duration> lastRenderTime() const
     {
@@ -156,9 +162,10 @@ public:
     // initialised with do3D and doRetainedMode in effect, or while the
     // surfaces are lost.
     void Render();
-    // Waits for the vertical blank (doWaitVBlank) and shows the back surface
-    // in the view at once. After lost surfaces it first makes them anew and
-    // clears them to black. Does nothing unless initialised.
+    // Waits for the vertical blank (doWaitVBlank) unless further input is
+    // pending, and shows the back surface in the view at once. After lost
+    // surfaces it first makes them anew and clears them to black. Does nothing
+    // unless initialised.
     void Flip();
 
 signals:
@@ -209,6 +216,7 @@ private:
     bool m_showsPicture = false;
     EventBoundary m_eventBoundary;
     RenderClock m_renderClock;
+    InputPending m_inputPending;
     std::optional<std::chrono::steady_clock::duration> m_lastRenderTime;
     QString m_failureMessage;
     // Read once at initialisation: the device's name and kind do not change.
