@@ -157,9 +157,12 @@ TEST_F(ExplainingWindow, AfterAFailureTheViewNamesItWithTheMessageShown)
         shown = error.what();
     }
     EXPECT_EQ(shown, m_driver->libraryFileName() + " not loaded");
-    EXPECT_EQ(form->dxdraw->toolTip().toStdString(), "Initialisation failed: " + shown);
+    const std::string toolTip = "Initialisation failed: " + shown + "\n/recorded/" +
+                                m_driver->libraryFileName() +
+                                ": cannot be opened: No such file or directory";
+    EXPECT_EQ(form->dxdraw->toolTip().toStdString(), toolTip);
     QTest::mouseClick(form->Button1, Qt::LeftButton);
-    EXPECT_EQ(form->dxdraw->toolTip().toStdString(), "Initialisation failed: " + shown);
+    EXPECT_EQ(form->dxdraw->toolTip().toStdString(), toolTip);
 }
 
 } // namespace

@@ -32,26 +32,42 @@ void PrintTo(Step step, std::ostream *os)
     *os << names[static_cast<int>(step)];
 }
 
-std::unique_ptr<display::RetainedLibrary> FaultyDisplayDriver::loadRetainedMode()
+std::unique_ptr<display::RetainedLibrary> FaultyDisplayDriver::loadRetainedMode(std::string *cause)
 {
-    if (failing(Step::LoadLibrary))
+    if (failing(Step::LoadLibrary)) {
+        *cause = "/opt/boxviewer/" + m_inner->libraryFileName() +
+                 ": cannot be opened: No such file or directory";
         return nullptr;
-    return m_inner->loadRetainedMode();
+    }
+    return m_inner->loadRetainedMode(cause);
 }
 
 std::unique_ptr<display::DrawingContext>
-FaultyDisplayDriver::createContext(offscreen::Failure *failure)
+FaultyDisplayDriver::createContext(offscreen::Failure *failure, std::string *cause)
 {
     using offscreen::Failure;
-    for (const auto &[step, why] :
-         {std::pair{Step::Display, Failure::Display}, std::pair{Step::Version, Failure::Version},
-          std::pair{Step::Config, Failure::Config}, std::pair{Step::Context, Failure::Context}}) {
-        if (failing(step)) {
-            *failure = why;
+    // Each step's failure as the EGL platform reports it.
+    const struct
+    {
+        Step step;
+        Failure failure;
+        const char *cause;
+    } contextFaults[] = {
+        {Step::Display, Failure::Display, "surfaceless: eglInitialize failed: EGL_NOT_INITIALIZED"},
+        {Step::Version, Failure::Version, "OpenGL 3.1 offered, 3.3 core needed"},
+        {Step::Config, Failure::Config,
+         "eglChooseConfig found no RGBA8 configuration that renders OpenGL"},
+        {Step::Context, Failure::Context,
+         "eglCreateContext(OpenGL 3.3 core) failed: EGL_BAD_ALLOC"},
+    };
+    for (const auto &fault : contextFaults) {
+        if (failing(fault.step)) {
+            *failure = fault.failure;
+            *cause = fault.cause;
             return nullptr;
         }
     }
-    auto context = m_inner->createContext(failure);
+    auto context = m_inner->createContext(failure, cause);
     if (!context)
         return nullptr;
     // A new context has not been reset, whatever happened to the last one.
@@ -59,22 +75,29 @@ FaultyDisplayDriver::createContext(offscreen::Failure *failure)
     return std::make_unique<ResettableContext>(std::move(context), m_faults);
 }
 
-bool FaultyDisplayDriver::openPrimarySurface(QWindow *window)
+bool FaultyDisplayDriver::openPrimarySurface(QWindow *window, std::string *cause)
 {
-    return !failing(Step::PrimarySurface) && m_inner->openPrimarySurface(window);
+    if (failing(Step::PrimarySurface)) {
+        *cause = "the view's window has no platform window";
+        return false;
+    }
+    return m_inner->openPrimarySurface(window, cause);
 }
 
 std::unique_ptr<display::DrawingSurface>
 FaultyDisplayDriver::createBackSurface(display::DrawingContext &context, int width, int height,
-                                       bool wantDepth, offscreen::Failure *failure)
+                                       bool wantDepth, offscreen::Failure *failure,
+                                       std::string *cause)
 {
     if (failing(Step::BackSurface)) {
         ++m_faults->backSurfacesRefused;
         *failure = m_faults->backSurfaceReason;
+        *cause = "glRenderbufferStorage(GL_RGBA8, " + std::to_string(width) + " x " +
+                 std::to_string(height) + ") failed: GL_OUT_OF_MEMORY";
         return nullptr;
     }
     auto &own = dynamic_cast<ResettableContext &>(context);
-    return m_inner->createBackSurface(own.inner(), width, height, wantDepth, failure);
+    return m_inner->createBackSurface(own.inner(), width, height, wantDepth, failure, cause);
 }
 
 HRESULT FaultyDisplayDriver::createRoot(display::RetainedLibrary &library, IDirect3DRM **root)

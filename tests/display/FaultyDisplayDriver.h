@@ -1,12 +1,14 @@
 #pragma once
 
 // A decorator over any display driver that injects faults: one chosen step of
-// initialisation fails the way the platform would report it, and the contexts
-// it hands out can be made to report a reset. Everything else passes through.
+// initialisation fails the way the platform would report it, with the cause the
+// platform would give, and the contexts it hands out can be made to report a
+// reset. Everything else passes through.
 
 #include <display/DisplayDriver.h>
 #include <memory>
 #include <ostream>
+#include <string>
 
 namespace fault {
 
@@ -47,12 +49,13 @@ public:
     }
 
     std::string libraryFileName() const override { return m_inner->libraryFileName(); }
-    std::unique_ptr<display::RetainedLibrary> loadRetainedMode() override;
-    std::unique_ptr<display::DrawingContext> createContext(offscreen::Failure *failure) override;
-    bool openPrimarySurface(QWindow *window) override;
+    std::unique_ptr<display::RetainedLibrary> loadRetainedMode(std::string *cause) override;
+    std::unique_ptr<display::DrawingContext> createContext(offscreen::Failure *failure,
+                                                           std::string *cause) override;
+    bool openPrimarySurface(QWindow *window, std::string *cause) override;
     std::unique_ptr<display::DrawingSurface>
     createBackSurface(display::DrawingContext &context, int width, int height, bool wantDepth,
-                      offscreen::Failure *failure) override;
+                      offscreen::Failure *failure, std::string *cause) override;
     HRESULT createRoot(display::RetainedLibrary &library, IDirect3DRM **root) override;
     HRESULT createDevice(IDirect3DRM &root, const D3DRMSURFACE &surface,
                          IDirect3DRMDevice2 **device) override;

@@ -1,5 +1,6 @@
 // The real driver loading its retained-mode library from a directory: a damaged file in
-// its place is refused, without crashing or hanging, with one line on standard error.
+// its place is refused, without crashing or hanging, and the session that asked writes the
+// reason as one line on standard error.
 
 #include <DamagedLibrary.h>
 #include <QDir>
@@ -7,12 +8,16 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <condition_variable>
+#include <display/DisplayError.h>
+#include <display/DisplaySession.h>
 #include <display/EglDisplayDriver.h>
 #include <fcntl.h>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <link.h>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -23,13 +28,13 @@ using namespace std::chrono_literals;
 using ::testing::Eq;
 using ::testing::StartsWith;
 
-// Loads through driver while watching for a hang: should the load block in opening a FIFO
-// for more than a few seconds, the watch opens it for writing, which releases the reader,
-// and records that it had to.
+// Runs load while watching for a hang: should it block in opening a FIFO for more than a
+// few seconds, the watch opens it for writing, which releases the reader, and records that
+// it had to. What load writes on standard error is kept.
 class WatchedLoad
 {
 public:
-    WatchedLoad(display::EglDisplayDriver &driver, const std::string &path)
+    WatchedLoad(const std::string &path, const std::function<void()> &load)
     {
         std::thread watch([this, path] {
             std::unique_lock lock(m_mutex);
@@ -41,7 +46,7 @@ public:
                 ::close(fd);
         });
         ::testing::internal::CaptureStderr();
-        library = driver.loadRetainedMode();
+        load();
         standardError = ::testing::internal::GetCapturedStderr();
         {
             std::lock_guard lock(m_mutex);
@@ -52,7 +57,6 @@ public:
     }
     bool hung() const { return m_hung; }
 
-    std::unique_ptr<display::RetainedLibrary> library;
     std::string standardError;
 
 private:
@@ -60,6 +64,27 @@ private:
     std::condition_variable m_done;
     bool m_finished = false;
     bool m_hung = false;
+};
+
+// A display session on the real driver, loading from directory, opened without a window:
+// the library is its first step, so a refused one ends it before anything else is made.
+// The driver's cause and the error's message, as the session reported them.
+struct RefusedOpen
+{
+    explicit RefusedOpen(const QString &directory)
+    {
+        display::DisplaySession session(std::make_unique<display::EglDisplayDriver>(directory));
+        try {
+            session.open(nullptr, 64, 48, true);
+            opened = true;
+        } catch (const display::DisplayError &error) {
+            message = error.what();
+            cause = error.cause();
+        }
+    }
+    bool opened = false;
+    std::string message;
+    std::string cause;
 };
 
 struct DamageCase
@@ -83,18 +108,22 @@ TEST_P(DamagedLibraryLoad, IsRefusedWithItsReasonInOneLine)
     ASSERT_TRUE(directory.isValid());
     const std::string path = directory.filePath("libd3drm.so").toStdString();
     ASSERT_TRUE(makeDamagedLibrary(GetParam().damage, QString::fromStdString(path)));
-    display::EglDisplayDriver driver(directory.path());
 
-    const WatchedLoad load(driver, path);
+    std::optional<RefusedOpen> refused;
+    const WatchedLoad load(path, [&] { refused.emplace(directory.path()); });
 
     EXPECT_FALSE(load.hung()) << "the load blocked until the FIFO was opened for writing";
-    EXPECT_EQ(load.library, nullptr);
+    EXPECT_FALSE(refused->opened);
+    EXPECT_EQ(refused->message, "libd3drm.so not loaded") << "the box's words";
     const std::string prefix = "libd3drm.so not loaded: " + path + ": ";
     const std::string &line = load.standardError;
     ASSERT_THAT(line, StartsWith(prefix));
     ASSERT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
     ASSERT_EQ(line.back(), '\n');
-    EXPECT_THAT(line.substr(prefix.size(), line.size() - prefix.size() - 1), GetParam().reason);
+    const std::string reason = line.substr(prefix.size(), line.size() - prefix.size() - 1);
+    EXPECT_THAT(reason, GetParam().reason);
+    EXPECT_EQ(refused->cause, path + ": " + reason)
+        << "the cause the view's tooltip gives is the line's";
 }
 
 const DamageCase kDamageCases[] = {
@@ -114,12 +143,10 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DamagedLibraryLoad, ::testing::ValuesIn(kDamageC
 TEST(LibraryLoad, AMissingLibraryIsRefusedWithTheSystemsReason)
 {
     QTemporaryDir directory;
-    display::EglDisplayDriver driver(directory.path());
-    const WatchedLoad load(driver, directory.filePath("libd3drm.so").toStdString());
-    EXPECT_EQ(load.library, nullptr);
-    EXPECT_EQ(load.standardError,
-              "libd3drm.so not loaded: " + directory.filePath("libd3drm.so").toStdString() +
-                  ": cannot be opened: No such file or directory\n");
+    const std::string path = directory.filePath("libd3drm.so").toStdString();
+    const WatchedLoad load(path, [&] { RefusedOpen refused(directory.path()); });
+    EXPECT_EQ(load.standardError, "libd3drm.so not loaded: " + path +
+                                      ": cannot be opened: No such file or directory\n");
 }
 
 TEST(LibraryLoad, AControlCharacterInThePathCannotBreakTheLine)
@@ -127,11 +154,27 @@ TEST(LibraryLoad, AControlCharacterInThePathCannotBreakTheLine)
     QTemporaryDir parent;
     const QString directory = parent.filePath("two\nlines");
     ASSERT_TRUE(QDir().mkdir(directory));
-    display::EglDisplayDriver driver(directory);
-    const WatchedLoad load(driver, (directory + "/libd3drm.so").toStdString());
-    EXPECT_EQ(load.standardError, "libd3drm.so not loaded: " + parent.path().toStdString() +
-                                      "/two?lines/libd3drm.so: cannot be opened: No such file or "
-                                      "directory\n");
+    std::optional<RefusedOpen> refused;
+    const WatchedLoad load((directory + "/libd3drm.so").toStdString(),
+                           [&] { refused.emplace(directory); });
+    const std::string cause = parent.path().toStdString() +
+                              "/two?lines/libd3drm.so: cannot be opened: No such file or directory";
+    EXPECT_EQ(load.standardError, "libd3drm.so not loaded: " + cause + "\n");
+    EXPECT_EQ(refused->cause, cause) << "nor the tooltip";
+}
+
+TEST(LibraryLoad, TheDriverSaysWhyAndLeavesTheLineToTheSession)
+{
+    QTemporaryDir directory;
+    display::EglDisplayDriver driver(directory.path());
+    std::string cause;
+    std::unique_ptr<display::RetainedLibrary> library;
+    const WatchedLoad load(directory.filePath("libd3drm.so").toStdString(),
+                           [&] { library = driver.loadRetainedMode(&cause); });
+    EXPECT_EQ(library, nullptr);
+    EXPECT_EQ(cause, directory.filePath("libd3drm.so").toStdString() +
+                         ": cannot be opened: No such file or directory");
+    EXPECT_EQ(load.standardError, "");
 }
 
 // The objects loaded now whose file is the one at path (the same inode).
@@ -172,17 +215,20 @@ TEST(LibraryLoad, TheRealLibraryLoadsSilentlyUnderItsOwnNameAndMakesARoot)
     copy.close();
     display::EglDisplayDriver driver(directory.path());
 
-    WatchedLoad load(driver, path.toStdString());
+    std::unique_ptr<display::RetainedLibrary> library;
+    std::string cause;
+    const WatchedLoad load(path.toStdString(), [&] { library = driver.loadRetainedMode(&cause); });
 
     EXPECT_EQ(load.standardError, "");
-    ASSERT_NE(load.library, nullptr);
+    EXPECT_EQ(cause, "");
+    ASSERT_NE(library, nullptr);
     // The name the loader keeps for it (which stack traces and dladdr give) is this file.
     EXPECT_EQ(loadedObjectsOf(path.toStdString()), 1);
     IDirect3DRM *root = nullptr;
-    ASSERT_EQ(load.library->Direct3DRMCreate(&root), D3DRM_OK);
+    ASSERT_EQ(library->Direct3DRMCreate(&root), D3DRM_OK);
     ASSERT_NE(root, nullptr);
     root->Release();
-    load.library.reset();
+    library.reset();
     EXPECT_EQ(loadedObjectsOf(path.toStdString()), 0) << "unloaded with the driver's library";
 }
 

@@ -14,6 +14,7 @@
 #include <display/EglDisplayDriver.h>
 #include <display/TDXDraw.h>
 #include <dlfcn.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -105,6 +106,8 @@ TEST_F(TDXDrawGlTest, AMissingLibraryIsNamedByItsFileName)
         FAIL() << "no exception";
     } catch (const display::DisplayError &error) {
         EXPECT_STREQ(error.what(), "libd3drm.so not loaded");
+        EXPECT_EQ(error.cause(), empty.filePath("libd3drm.so").toStdString() +
+                                     ": cannot be opened: No such file or directory");
     }
     EXPECT_EQ(view.state(), TDXDraw::State::Failed);
 }
@@ -123,6 +126,7 @@ TEST_F(TDXDrawGlTest, ALibraryWithoutTheEntryPointIsNotLoaded)
         FAIL() << "no exception";
     } catch (const display::DisplayError &error) {
         EXPECT_EQ(std::string(error.what()), file + " not loaded");
+        EXPECT_EQ(error.cause(), path.toStdString() + ": no Direct3DRMCreate in it");
     }
 }
 
@@ -130,21 +134,45 @@ TEST_F(TDXDrawGlTest, TheRealBackSurfacesReasonReachesTheMessage)
 {
     // Larger than any renderbuffer: the ground floor refuses it as a surface failure.
     offscreen::Failure failure = offscreen::Failure::None;
+    std::string cause;
     display::EglDisplayDriver driver;
-    auto context = driver.createContext(&failure);
-    ASSERT_TRUE(context);
-    EXPECT_FALSE(driver.createBackSurface(*context, 1 << 30, 1 << 30, true, &failure));
+    auto context = driver.createContext(&failure, &cause);
+    ASSERT_TRUE(context) << cause;
+    EXPECT_FALSE(driver.createBackSurface(*context, 1 << 30, 1 << 30, true, &failure, &cause));
     EXPECT_EQ(failure, offscreen::Failure::Surface);
+    const std::string tooLarge = "a 1073741824 x 1073741824 surface exceeds the largest "
+                                 "renderbuffer, ";
+    EXPECT_THAT(cause, ::testing::StartsWith(tooLarge));
 
     TDXDraw &view = makeView();
     view.setAutoSize(false);
     view.setSurfaceWidth(1 << 30);
     view.setSurfaceHeight(1 << 30);
+    ::testing::internal::CaptureStderr();
+    try {
+        view.Initialize();
+        ADD_FAILURE() << "no exception";
+    } catch (const display::DisplayError &error) {
+        EXPECT_STREQ(error.what(), "Surface cannot be made");
+        EXPECT_EQ(error.cause(), cause);
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Surface cannot be made: " + cause + "\n");
+    EXPECT_EQ(view.toolTip().toStdString(),
+              "Initialisation failed: Surface cannot be made\n" + cause);
+}
+
+TEST_F(TDXDrawGlTest, AViewWhoseWindowWasNeverShownHasNoPrimarySurface)
+{
+    QWidget hidden;
+    TDXDraw view(std::make_unique<display::EglDisplayDriver>(), &hidden);
+    view.setGeometry(24, 24, 529, 377);
+    view.setAutoInitialize(false);
     try {
         view.Initialize();
         FAIL() << "no exception";
     } catch (const display::DisplayError &error) {
-        EXPECT_STREQ(error.what(), "Surface cannot be made");
+        EXPECT_STREQ(error.what(), "Primary Surface cannot be made");
+        EXPECT_EQ(error.cause(), "the view is in no native window");
     }
 }
 

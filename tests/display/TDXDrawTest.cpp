@@ -431,12 +431,16 @@ INSTANTIATE_TEST_SUITE_P(Devices, OptionsInEffectTest, ::testing::ValuesIn(kOpti
 
 // ---- failure --------------------------------------------------------------
 
+// Each failure: the box's words as they always were, and the technical cause the step
+// gave (the driver's, or the session's own for the retained-mode calls), which standard
+// error gets as one line beside the words and the view's tooltip under them.
 struct FailureCase
 {
     const char *name;
     fault::Step step;
     recording::RootFaults rootFaults;
     const char *message;
+    const char *cause;
 };
 
 void PrintTo(const FailureCase &c, std::ostream *os)
@@ -449,31 +453,71 @@ class FailureTest : public TDXDrawTest, public ::testing::WithParamInterface<Fai
 };
 
 const FailureCase kFailureCases[] = {
-    {"LibraryNotLoaded", fault::Step::LoadLibrary, {}, "librecording.so not loaded"},
-    {"NoDisplay", fault::Step::Display, {}, "DirectDraw cannot be initialized"},
-    {"DisplayTooOld", fault::Step::Version, {}, "Necessary since DirectX 6"},
-    {"NoConfigAtDesktopDepth", fault::Step::Config, {}, "3D device not found"},
-    {"NoDrawingContext", fault::Step::Context, {}, "IDirect3DDevice3 cannot be made"},
-    {"NoPrimarySurface", fault::Step::PrimarySurface, {}, "Primary Surface cannot be made"},
-    {"NoBackSurface", fault::Step::BackSurface, {}, "Surface cannot be made"},
-    {"RootFails", fault::Step::Root, {}, "Direct3D RetainedMode cannot be initialized"},
-    {"DeviceStepFails", fault::Step::Device, {}, "IDirect3DRMDevice2 cannot be made"},
+    {"LibraryNotLoaded",
+     fault::Step::LoadLibrary,
+     {},
+     "librecording.so not loaded",
+     "/opt/boxviewer/librecording.so: cannot be opened: No such file or directory"},
+    {"NoDisplay",
+     fault::Step::Display,
+     {},
+     "DirectDraw cannot be initialized",
+     "surfaceless: eglInitialize failed: EGL_NOT_INITIALIZED"},
+    {"DisplayTooOld",
+     fault::Step::Version,
+     {},
+     "Necessary since DirectX 6",
+     "OpenGL 3.1 offered, 3.3 core needed"},
+    {"NoConfigAtDesktopDepth",
+     fault::Step::Config,
+     {},
+     "3D device not found",
+     "eglChooseConfig found no RGBA8 configuration that renders OpenGL"},
+    {"NoDrawingContext",
+     fault::Step::Context,
+     {},
+     "IDirect3DDevice3 cannot be made",
+     "eglCreateContext(OpenGL 3.3 core) failed: EGL_BAD_ALLOC"},
+    {"NoPrimarySurface",
+     fault::Step::PrimarySurface,
+     {},
+     "Primary Surface cannot be made",
+     "the view's window has no platform window"},
+    {"NoBackSurface",
+     fault::Step::BackSurface,
+     {},
+     "Surface cannot be made",
+     "glRenderbufferStorage(GL_RGBA8, 529 x 377) failed: GL_OUT_OF_MEMORY"},
+    {"RootFails",
+     fault::Step::Root,
+     {},
+     "Direct3D RetainedMode cannot be initialized",
+     "Direct3DRMCreate failed: D3DRMERR_OUTOFMEMORY"},
+    {"DeviceStepFails",
+     fault::Step::Device,
+     {},
+     "IDirect3DRMDevice2 cannot be made",
+     "CreateDeviceFromSurface failed: D3DRMERR_DEVICEFAILED"},
     {"LayerRefusesDevice",
      fault::Step::None,
      {.device = true},
-     "IDirect3DRMDevice2 cannot be made"},
+     "IDirect3DRMDevice2 cannot be made",
+     "CreateDeviceFromSurface failed: D3DRMERR_DEVICEFAILED"},
     {"NoSceneFrame",
      fault::Step::None,
      {.sceneFrame = true},
-     "Direct3D RetainedMode cannot be initialized"},
+     "Direct3D RetainedMode cannot be initialized",
+     "CreateFrame (the scene frame) failed: D3DRMERR_OUTOFMEMORY"},
     {"NoCameraFrame",
      fault::Step::None,
      {.childFrame = true},
-     "Direct3D RetainedMode cannot be initialized"},
+     "Direct3D RetainedMode cannot be initialized",
+     "CreateFrame (the camera frame) failed: D3DRMERR_OUTOFMEMORY"},
     {"NoViewport",
      fault::Step::None,
      {.viewport = true},
-     "Direct3D RetainedMode cannot be initialized"},
+     "Direct3D RetainedMode cannot be initialized",
+     "CreateViewport failed: D3DRMERR_OUTOFMEMORY"},
 };
 
 TEST_P(FailureTest, ReportsTheStepReleasesEverythingAndStaysFailed)
@@ -481,12 +525,19 @@ TEST_P(FailureTest, ReportsTheStepReleasesEverythingAndStaysFailed)
     const FailureCase &c = GetParam();
     faults->failAt = c.step;
     platform->rootFaults = c.rootFaults;
+    ::testing::internal::CaptureStderr();
     try {
         view->Initialize();
-        FAIL() << "no exception";
+        ADD_FAILURE() << "no exception";
     } catch (const display::DisplayError &error) {
         EXPECT_STREQ(error.what(), c.message);
+        EXPECT_EQ(error.cause(), c.cause);
     }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              std::string(c.message) + ": " + c.cause + "\n")
+        << "one line, once";
+    EXPECT_EQ(view->toolTip().toStdString(),
+              "Initialisation failed: " + std::string(c.message) + "\n" + c.cause);
 
     EXPECT_EQ(view->state(), TDXDraw::State::Failed);
     EXPECT_FALSE(view->Initialized());
@@ -505,8 +556,10 @@ TEST_P(FailureTest, ReportsTheStepReleasesEverythingAndStaysFailed)
     }
 
     const size_t mark = lines().size();
+    ::testing::internal::CaptureStderr();
     renderAndPresent();
     view->Initialize(); // no second attempt
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "told once";
     EXPECT_TRUE(since(mark).empty());
     EXPECT_TRUE(platform->sleeps.empty());
     EXPECT_EQ(centre(*view), view->palette().color(QPalette::Button).rgb());
@@ -524,6 +577,7 @@ TEST_F(TDXDrawTest, AnEmptyViewCannotHaveASurface)
                 view->Initialize();
             } catch (const display::DisplayError &error) {
                 EXPECT_STREQ(error.what(), "Surface cannot be made");
+                EXPECT_EQ(error.cause(), "the view is 0 x 0 pixels");
                 throw;
             }
         },

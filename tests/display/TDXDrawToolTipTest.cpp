@@ -1,5 +1,5 @@
 // The view's tooltip: its state before initialisation, the device, depth buffer
-// and last render time once initialised, and the failure's message.
+// and last render time once initialised, and the failure's message and cause.
 
 #include "RecordedViewFixture.h"
 
@@ -177,11 +177,16 @@ void PrintTo(const FailureCase &c, std::ostream *os)
 
 const FailureCase kFailureCases[] = {
     {"LibraryNotLoaded", fault::Step::LoadLibrary,
-     "Initialisation failed: librecording.so not loaded"},
-    {"DisplayTooOld", fault::Step::Version, "Initialisation failed: Necessary since DirectX 6"},
-    {"NoBackSurface", fault::Step::BackSurface, "Initialisation failed: Surface cannot be made"},
+     "Initialisation failed: librecording.so not loaded\n"
+     "/opt/boxviewer/librecording.so: cannot be opened: No such file or directory"},
+    {"DisplayTooOld", fault::Step::Version,
+     "Initialisation failed: Necessary since DirectX 6\nOpenGL 3.1 offered, 3.3 core needed"},
+    {"NoBackSurface", fault::Step::BackSurface,
+     "Initialisation failed: Surface cannot be made\n"
+     "glRenderbufferStorage(GL_RGBA8, 529 x 377) failed: GL_OUT_OF_MEMORY"},
     {"DeviceStepFails", fault::Step::Device,
-     "Initialisation failed: IDirect3DRMDevice2 cannot be made"},
+     "Initialisation failed: IDirect3DRMDevice2 cannot be made\n"
+     "CreateDeviceFromSurface failed: D3DRMERR_DEVICEFAILED"},
 };
 
 class FailureToolTipTest : public ToolTipTest, public ::testing::WithParamInterface<FailureCase>
@@ -200,6 +205,8 @@ TEST_P(FailureToolTipTest, NamesTheFailureWithTheMessageShown)
     }
     ASSERT_FALSE(shown.empty()) << "no failure";
     EXPECT_EQ(view->failureMessage().toStdString(), shown);
+    EXPECT_EQ(view->failureCause().toStdString(),
+              std::string(c.toolTip).substr(std::string(c.toolTip).find('\n') + 1));
     EXPECT_EQ(toolTip(), c.toolTip);
     view->Render();
     view->Flip();

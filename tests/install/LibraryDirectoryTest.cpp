@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <string>
 
 QT_BEGIN_NAMESPACE
 void PrintTo(const QString &text, std::ostream *os)
@@ -128,8 +129,11 @@ TEST(LibraryPath, ARelativeGivenDirectoryIsNeverLoadedFrom)
     ASSERT_TRUE(QFileInfo::exists("libd3drm.so"));
     EglDisplayDriver driver(QStringLiteral("."));
     EXPECT_EQ(driver.libraryPath(), "./libd3drm.so");
-    EXPECT_EQ(driver.loadRetainedMode(), nullptr);
-    EXPECT_NE(EglDisplayDriver(QStringLiteral(BOXVIEWER_TEST_DIR)).loadRetainedMode(), nullptr)
+    std::string cause;
+    EXPECT_EQ(driver.loadRetainedMode(&cause), nullptr);
+    EXPECT_EQ(cause, "./libd3drm.so: not an absolute path");
+    EXPECT_NE(EglDisplayDriver(QStringLiteral(BOXVIEWER_TEST_DIR)).loadRetainedMode(&cause),
+              nullptr)
         << "the same file by its absolute path loads";
     QDir::setCurrent(before);
 }

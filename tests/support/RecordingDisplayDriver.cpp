@@ -96,10 +96,13 @@ RecordingDisplayDriver::RecordingDisplayDriver(std::shared_ptr<Log> log, bool ha
     m_platform->hardware = hardware;
 }
 
-std::unique_ptr<display::RetainedLibrary> RecordingDisplayDriver::loadRetainedMode()
+std::unique_ptr<display::RetainedLibrary>
+RecordingDisplayDriver::loadRetainedMode(std::string *cause)
 {
     if (m_libraryMissing) {
         m_log->add("driver.loadRetainedMode() failed");
+        *cause = "/recorded/" + m_platform->libraryFileName +
+                 ": cannot be opened: No such file or directory";
         return nullptr;
     }
     auto library = std::make_unique<RecordingLibrary>(m_log, m_platform);
@@ -108,7 +111,7 @@ std::unique_ptr<display::RetainedLibrary> RecordingDisplayDriver::loadRetainedMo
 }
 
 std::unique_ptr<display::DrawingContext>
-RecordingDisplayDriver::createContext(offscreen::Failure *failure)
+RecordingDisplayDriver::createContext(offscreen::Failure *failure, std::string *)
 {
     *failure = offscreen::Failure::None;
     m_platform->contextReset = false;
@@ -117,7 +120,7 @@ RecordingDisplayDriver::createContext(offscreen::Failure *failure)
     return context;
 }
 
-bool RecordingDisplayDriver::openPrimarySurface(QWindow *)
+bool RecordingDisplayDriver::openPrimarySurface(QWindow *, std::string *)
 {
     m_log->add("driver.openPrimarySurface()");
     return true;
@@ -125,7 +128,8 @@ bool RecordingDisplayDriver::openPrimarySurface(QWindow *)
 
 std::unique_ptr<display::DrawingSurface>
 RecordingDisplayDriver::createBackSurface(display::DrawingContext &, int width, int height,
-                                          bool wantDepth, offscreen::Failure *failure)
+                                          bool wantDepth, offscreen::Failure *failure,
+                                          std::string *)
 {
     *failure = offscreen::Failure::None;
     auto surface = std::make_unique<Surface>(m_log, width, height,

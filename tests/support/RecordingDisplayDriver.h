@@ -44,17 +44,19 @@ public:
     explicit RecordingDisplayDriver(std::shared_ptr<Log> log, bool hardware = false);
 
     std::string libraryFileName() const override { return m_platform->libraryFileName; }
-    std::unique_ptr<display::RetainedLibrary> loadRetainedMode() override;
-    std::unique_ptr<display::DrawingContext> createContext(offscreen::Failure *failure) override;
-    bool openPrimarySurface(QWindow *window) override;
+    std::unique_ptr<display::RetainedLibrary> loadRetainedMode(std::string *cause) override;
+    std::unique_ptr<display::DrawingContext> createContext(offscreen::Failure *failure,
+                                                           std::string *cause) override;
+    bool openPrimarySurface(QWindow *window, std::string *cause) override;
     std::unique_ptr<display::DrawingSurface>
     createBackSurface(display::DrawingContext &context, int width, int height, bool wantDepth,
-                      offscreen::Failure *failure) override;
+                      offscreen::Failure *failure, std::string *cause) override;
     HRESULT createDevice(IDirect3DRM &root, const D3DRMSURFACE &surface,
                          IDirect3DRMDevice2 **device) override;
     std::unique_ptr<display::VBlankClock> createVBlankClock(QWindow *window) override;
 
-    // Makes the library fail to load, so the view's initialisation fails.
+    // Makes the library fail to load, as a missing file does, so the view's
+    // initialisation fails.
     void setLibraryMissing(bool missing) { m_libraryMissing = missing; }
 
 private:

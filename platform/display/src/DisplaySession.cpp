@@ -1,6 +1,8 @@
+#include <cstdio>
 #include <display/DisplayError.h>
 #include <display/DisplaySession.h>
 #include <display/EglDisplayDriver.h>
+#include <string>
 #include <utility>
 
 namespace display {
@@ -43,6 +45,11 @@ void DisplaySession::open(QWindow *window, int width, int height, bool wantDepth
     m_wantDepth = wantDepth;
     try {
         makeObjects(window);
+    } catch (const DisplayError &error) {
+        close();
+        // The box shows the message only; whoever mends the machine needs the cause.
+        std::fprintf(stderr, "%s\n", error.line().c_str());
+        throw;
     } catch (...) {
         close();
         throw;
@@ -55,47 +62,61 @@ void DisplaySession::makeObjects(QWindow *window)
 {
     using offscreen::Failure;
 
-    m_library = m_driver->loadRetainedMode();
+    std::string cause;
+    m_library = m_driver->loadRetainedMode(&cause);
     if (!m_library)
-        throw setUpError::libraryNotLoaded(m_driver->libraryFileName());
+        throw setUpError::libraryNotLoaded(m_driver->libraryFileName(), cause);
 
     Failure failure = Failure::None;
-    m_context = m_driver->createContext(&failure);
+    cause.clear();
+    m_context = m_driver->createContext(&failure, &cause);
     if (!m_context)
-        throw setUpError::drawingFailed(reasonOr(failure, Failure::Context));
+        throw setUpError::drawingFailed(reasonOr(failure, Failure::Context), cause);
     if (!m_context->makeCurrent())
-        throw setUpError::drawingFailed(Failure::Context);
+        throw setUpError::drawingFailed(Failure::Context,
+                                        "the new drawing context cannot be made current");
 
-    if (!m_driver->openPrimarySurface(window))
-        throw setUpError::primarySurfaceNotMade();
+    cause.clear();
+    if (!m_driver->openPrimarySurface(window, &cause))
+        throw setUpError::primarySurfaceNotMade(cause);
 
     failure = Failure::None;
+    cause.clear();
     if (m_width > 0 && m_height > 0)
-        m_backSurface =
-            m_driver->createBackSurface(*m_context, m_width, m_height, m_wantDepth, &failure);
+        m_backSurface = m_driver->createBackSurface(*m_context, m_width, m_height, m_wantDepth,
+                                                    &failure, &cause);
+    else
+        cause =
+            "the view is " + std::to_string(m_width) + " x " + std::to_string(m_height) + " pixels";
     if (!m_backSurface)
-        throw setUpError::drawingFailed(reasonOr(failure, Failure::Surface));
+        throw setUpError::drawingFailed(reasonOr(failure, Failure::Surface), cause);
     m_backSurface->clear();
 
-    if (m_driver->createRoot(*m_library, m_root.put()) != D3DRM_OK || !m_root)
-        throw setUpError::retainedModeNotInitialized();
+    if (const HRESULT result = m_driver->createRoot(*m_library, m_root.put());
+        result != D3DRM_OK || !m_root)
+        throw setUpError::retainedModeNotInitialized(failedCall("Direct3DRMCreate", result));
 
     const D3DRMSURFACE surface = m_backSurface->description();
-    if (m_driver->createDevice(*m_root, surface, m_device.put()) != D3DRM_OK || !m_device)
-        throw setUpError::deviceNotMade();
+    if (const HRESULT result = m_driver->createDevice(*m_root, surface, m_device.put());
+        result != D3DRM_OK || !m_device)
+        throw setUpError::deviceNotMade(failedCall("CreateDeviceFromSurface", result));
     m_device->SetTextureQuality(D3DRMTEXTURE_NEAREST);
 
     // The viewport looks through the camera, so the frames come first. These
     // fail only when the retained-mode layer itself cannot go on.
-    if (m_root->CreateFrame(nullptr, m_scene.put()) != D3DRM_OK || !m_scene)
-        throw setUpError::retainedModeNotInitialized();
-    if (m_root->CreateFrame(m_scene.get(), m_camera.put()) != D3DRM_OK || !m_camera)
-        throw setUpError::retainedModeNotInitialized();
-    if (m_root->CreateViewport(
+    if (const HRESULT result = m_root->CreateFrame(nullptr, m_scene.put());
+        result != D3DRM_OK || !m_scene)
+        throw setUpError::retainedModeNotInitialized(
+            failedCall("CreateFrame (the scene frame)", result));
+    if (const HRESULT result = m_root->CreateFrame(m_scene.get(), m_camera.put());
+        result != D3DRM_OK || !m_camera)
+        throw setUpError::retainedModeNotInitialized(
+            failedCall("CreateFrame (the camera frame)", result));
+    if (const HRESULT result = m_root->CreateViewport(
             m_device.get(), m_camera.get(), 0, 0, static_cast<DWORD>(m_backSurface->width()),
-            static_cast<DWORD>(m_backSurface->height()), m_viewport.put()) != D3DRM_OK ||
-        !m_viewport)
-        throw setUpError::retainedModeNotInitialized();
+            static_cast<DWORD>(m_backSurface->height()), m_viewport.put());
+        result != D3DRM_OK || !m_viewport)
+        throw setUpError::retainedModeNotInitialized(failedCall("CreateViewport", result));
     m_viewport->SetBack(kBackClippingPlane);
     m_viewportWidth = m_backSurface->width();
     m_viewportHeight = m_backSurface->height();
@@ -124,10 +145,12 @@ bool DisplaySession::restoreSurfaces()
     m_backSurface.reset();
     m_context.reset();
     offscreen::Failure failure = offscreen::Failure::None;
-    auto context = m_driver->createContext(&failure);
+    std::string cause;
+    auto context = m_driver->createContext(&failure, &cause);
     if (!context || !context->makeCurrent())
         return false;
-    auto surface = m_driver->createBackSurface(*context, m_width, m_height, m_wantDepth, &failure);
+    auto surface =
+        m_driver->createBackSurface(*context, m_width, m_height, m_wantDepth, &failure, &cause);
     if (!surface)
         return false;
     surface->clear();

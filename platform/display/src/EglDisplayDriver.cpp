@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QScreen>
 #include <QWindow>
-#include <cstdio>
 #include <display/EglDisplayDriver.h>
 #include <display/LibraryFile.h>
 #include <filesystem>
@@ -123,29 +122,11 @@ QString EglDisplayDriver::libraryPath() const
     return directories.front() + file;
 }
 
-namespace {
-
-// "<file> not loaded: <path>: <reason>" on standard error, as one line whatever the path
-// holds.
-void reportNotLoaded(const std::string &fileName, const std::string &path,
-                     const std::string &reason)
-{
-    std::string line = fileName + " not loaded: " + (path.empty() ? "" : path + ": ") + reason;
-    for (char &c : line) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            c = '?';
-    }
-    std::fprintf(stderr, "%s\n", line.c_str());
-}
-
-} // namespace
-
-std::unique_ptr<RetainedLibrary> EglDisplayDriver::loadRetainedMode()
+std::unique_ptr<RetainedLibrary> EglDisplayDriver::loadRetainedMode(std::string *cause)
 {
     const QString path = libraryPath();
-    // One line on standard error for each refusal; the error box names only the file.
     auto refuse = [&](const std::string &reason) {
-        reportNotLoaded(m_libraryFileName, path.toStdString(), reason);
+        *cause = path.isEmpty() ? reason : path.toStdString() + ": " + reason;
         return nullptr;
     };
     // A relative path would make dlopen search; only a fixed absolute place is trusted.
@@ -167,32 +148,40 @@ std::unique_ptr<RetainedLibrary> EglDisplayDriver::loadRetainedMode()
     return std::make_unique<LoadedRetainedLibrary>(std::move(library), create);
 }
 
-std::unique_ptr<DrawingContext> EglDisplayDriver::createContext(offscreen::Failure *failure)
+std::unique_ptr<DrawingContext> EglDisplayDriver::createContext(offscreen::Failure *failure,
+                                                                std::string *cause)
 {
-    auto context = offscreen::Context::create(failure);
+    auto context = offscreen::Context::create(failure, cause);
     if (!context)
         return nullptr;
     return std::make_unique<OffscreenDrawingContext>(std::move(context));
 }
 
-bool EglDisplayDriver::openPrimarySurface(QWindow *window)
+bool EglDisplayDriver::openPrimarySurface(QWindow *window, std::string *cause)
 {
-    return window != nullptr && window->handle() != nullptr && window->screen() != nullptr;
+    if (window == nullptr)
+        *cause = "the view is in no native window";
+    else if (window->handle() == nullptr)
+        *cause = "the view's window has no platform window";
+    else if (window->screen() == nullptr)
+        *cause = "the view's window is on no screen";
+    else
+        return true;
+    return false;
 }
 
-std::unique_ptr<DrawingSurface> EglDisplayDriver::createBackSurface(DrawingContext &context,
-                                                                    int width, int height,
-                                                                    bool wantDepth,
-                                                                    offscreen::Failure *failure)
+std::unique_ptr<DrawingSurface>
+EglDisplayDriver::createBackSurface(DrawingContext &context, int width, int height, bool wantDepth,
+                                    offscreen::Failure *failure, std::string *cause)
 {
     auto *own = dynamic_cast<OffscreenDrawingContext *>(&context);
     if (!own) {
-        if (failure != nullptr)
-            *failure = offscreen::Failure::Context;
+        *failure = offscreen::Failure::Context;
+        *cause = "the drawing context was made by another driver";
         return nullptr;
     }
     auto surface =
-        offscreen::BackSurface::create(own->context(), width, height, wantDepth, failure);
+        offscreen::BackSurface::create(own->context(), width, height, wantDepth, failure, cause);
     if (!surface)
         return nullptr;
     return std::make_unique<OffscreenDrawingSurface>(std::move(surface));

@@ -4,19 +4,25 @@
 #include <QPainter>
 #include <QPalette>
 #include <algorithm>
+#include <display/DisplayError.h>
 #include <display/QueuedInput.h>
 #include <display/TDXDraw.h>
 #include <exception>
+#include <tuple>
+#include <utility>
 
 namespace {
 
-// The message of the exception being handled; empty when it carries none.
-QString currentExceptionMessage()
+// The message of the exception being handled, and for a display error its cause;
+// empty when it carries none.
+std::pair<QString, QString> currentExceptionText()
 {
     try {
         throw;
+    } catch (const display::DisplayError &error) {
+        return {QString::fromUtf8(error.what()), QString::fromStdString(error.cause())};
     } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
+        return {QString::fromUtf8(error.what()), {}};
     } catch (...) {
         return {};
     }
@@ -156,7 +162,7 @@ void TDXDraw::Initialize()
                        m_options.testFlag(doZBuffer));
     } catch (...) {
         m_state = State::Failed;
-        m_failureMessage = currentExceptionMessage();
+        std::tie(m_failureMessage, m_failureCause) = currentExceptionText();
         updateToolTip();
         update();
         throw;
@@ -259,10 +265,13 @@ QString TDXDraw::stateText() const
     switch (m_state) {
     case State::NotInitialized:
         return QStringLiteral("Not initialised yet.");
-    case State::Failed:
-        return m_failureMessage.isEmpty()
-                   ? QStringLiteral("Initialisation failed.")
-                   : QStringLiteral("Initialisation failed: %1").arg(m_failureMessage);
+    case State::Failed: {
+        const QString failed =
+            m_failureMessage.isEmpty()
+                ? QStringLiteral("Initialisation failed.")
+                : QStringLiteral("Initialisation failed: %1").arg(m_failureMessage);
+        return m_failureCause.isEmpty() ? failed : failed + u'\n' + m_failureCause;
+    }
     case State::Initialized:
         break;
     }

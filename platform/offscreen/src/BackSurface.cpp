@@ -1,9 +1,12 @@
+#include <EGL/egl.h>
 #include <algorithm>
 #include <array>
 #include <new>
+#include <offscreen/ErrorNames.h>
 #include <offscreen/GlError.h>
 #include <offscreen/GlObject.h>
 #include <offscreen/Offscreen.h>
+#include <string>
 #include <vector>
 
 namespace offscreen {
@@ -32,33 +35,44 @@ struct BackSurface::Impl
 
 namespace {
 
-bool complete()
+std::string sizeText(int width, int height)
 {
-    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    return std::to_string(width) + " x " + std::to_string(height);
 }
 
 } // namespace
 
 std::unique_ptr<BackSurface> BackSurface::create(Context &context, int width, int height,
-                                                 bool wantDepth, Failure *failure)
+                                                 bool wantDepth, Failure *failure,
+                                                 std::string *cause)
 {
     Failure ignored = Failure::None;
     Failure &result = failure != nullptr ? *failure : ignored;
     result = Failure::None;
-    auto fail = [&] {
+    if (cause != nullptr)
+        cause->clear();
+    auto fail = [&](std::string why) {
         result = Failure::Surface;
+        if (cause != nullptr)
+            *cause = std::move(why);
         return std::unique_ptr<BackSurface>();
     };
+    const std::string size = sizeText(width, height);
 
     if (!context.makeCurrent())
-        return fail();
+        return fail("eglMakeCurrent failed: " + eglErrorName(eglGetError()));
+    if (width < 1 || height < 1)
+        return fail("a " + size + " surface has no pixels");
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
     std::array<GLint, 2> maxViewport{};
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport.data());
-    if (width < 1 || height < 1 || width > maxSize || height > maxSize || width > maxViewport[0] ||
-        height > maxViewport[1])
-        return fail();
+    if (width > maxSize || height > maxSize)
+        return fail("a " + size + " surface exceeds the largest renderbuffer, " +
+                    sizeText(maxSize, maxSize));
+    if (width > maxViewport[0] || height > maxViewport[1])
+        return fail("a " + size + " surface exceeds the largest viewport, " +
+                    sizeText(maxViewport[0], maxViewport[1]));
 
     auto impl = std::make_unique<Impl>();
     impl->context = &context;
@@ -68,7 +82,7 @@ std::unique_ptr<BackSurface> BackSurface::create(Context &context, int width, in
         impl->pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
                             0xff000000u);
     } catch (const std::bad_alloc &) {
-        return fail();
+        return fail("no memory to read " + size + " pixels back into");
     }
 
     clearGlErrors();
@@ -79,8 +93,12 @@ std::unique_ptr<BackSurface> BackSurface::create(Context &context, int width, in
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                               impl->colour.id());
-    if (glGetError() != GL_NO_ERROR || !complete())
-        return fail();
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR)
+        return fail("glRenderbufferStorage(GL_RGBA8, " + size + ") failed: " + glErrorName(error));
+    if (const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        status != GL_FRAMEBUFFER_COMPLETE)
+        return fail("the framebuffer with an RGBA8 colour buffer is incomplete: " +
+                    framebufferStatusName(status));
 
     if (wantDepth) {
         // 24 bits first: the common fast format; 32 and 16 where it is not.
@@ -90,7 +108,8 @@ std::unique_ptr<BackSurface> BackSurface::create(Context &context, int width, in
             glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
                                       depth.id());
-            if (glGetError() == GL_NO_ERROR && complete()) {
+            if (glGetError() == GL_NO_ERROR &&
+                glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
                 GLint bits = 0;
                 glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_DEPTH_SIZE, &bits);
                 impl->depthBits = bits;
@@ -99,8 +118,10 @@ std::unique_ptr<BackSurface> BackSurface::create(Context &context, int width, in
             }
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
         }
-        if (!complete())
-            return fail();
+        if (const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+            status != GL_FRAMEBUFFER_COMPLETE)
+            return fail("the framebuffer is incomplete once no depth buffer fits: " +
+                        framebufferStatusName(status));
     }
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
 

@@ -5,9 +5,12 @@
 #include <GL/glext.h>
 #include <array>
 #include <cstring>
+#include <offscreen/ErrorNames.h>
 #include <offscreen/GlError.h>
 #include <offscreen/Offscreen.h>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace offscreen {
 
@@ -29,9 +32,10 @@ bool hasExtension(const char *list, std::string_view name)
     return false;
 }
 
-bool initialise(EGLDisplay display, EGLint *major, EGLint *minor)
+// "call failed: EGL_ERROR_NAME", for the EGL call that has just failed.
+std::string eglFailure(const std::string &call)
 {
-    return display != EGL_NO_DISPLAY && eglInitialize(display, major, minor) == EGL_TRUE;
+    return call + " failed: " + eglErrorName(eglGetError());
 }
 
 struct OpenedDisplay
@@ -39,6 +43,23 @@ struct OpenedDisplay
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLint major = 0;
     EGLint minor = 0;
+    // Each way tried that failed, and why: "surfaceless: eglInitialize failed: ...".
+    std::vector<std::string> failures;
+
+    // Takes display when it initialises; otherwise notes why not, under the way's name.
+    bool take(const char *way, EGLDisplay candidate, const char *getCall)
+    {
+        if (candidate == EGL_NO_DISPLAY) {
+            failures.push_back(way + std::string(": ") + eglFailure(getCall));
+            return false;
+        }
+        if (eglInitialize(candidate, &major, &minor) != EGL_TRUE) {
+            failures.push_back(way + std::string(": ") + eglFailure("eglInitialize"));
+            return false;
+        }
+        display = candidate;
+        return true;
+    }
 };
 
 // Surfaceless first (no window system needed), then the first EGL device,
@@ -48,14 +69,12 @@ OpenedDisplay openDisplay()
     OpenedDisplay opened;
     const char *client = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
 
-    if (hasExtension(client, "EGL_MESA_platform_surfaceless")) {
-        EGLDisplay display =
-            eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-        if (initialise(display, &opened.major, &opened.minor)) {
-            opened.display = display;
-            return opened;
-        }
-    }
+    if (hasExtension(client, "EGL_MESA_platform_surfaceless") &&
+        opened.take(
+            "surfaceless",
+            eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr),
+            "eglGetPlatformDisplay"))
+        return opened;
 
     if (hasExtension(client, "EGL_EXT_platform_device") &&
         hasExtension(client, "EGL_EXT_device_enumeration")) {
@@ -64,22 +83,32 @@ OpenedDisplay openDisplay()
             reinterpret_cast<PFNEGLQUERYDEVICESEXTPROC>(eglGetProcAddress("eglQueryDevicesEXT"));
         std::array<EGLDeviceEXT, 8> devices{};
         EGLint count = 0;
-        if (queryDevices != nullptr &&
-            queryDevices(static_cast<EGLint>(devices.size()), devices.data(), &count) &&
-            count > 0) {
-            EGLDisplay display =
-                eglGetPlatformDisplay(EGL_PLATFORM_DEVICE_EXT, devices[0], nullptr);
-            if (initialise(display, &opened.major, &opened.minor)) {
-                opened.display = display;
-                return opened;
-            }
-        }
+        if (queryDevices == nullptr ||
+            !queryDevices(static_cast<EGLint>(devices.size()), devices.data(), &count))
+            opened.failures.push_back("device: " + eglFailure("eglQueryDevicesEXT"));
+        else if (count < 1)
+            opened.failures.push_back("device: eglQueryDevicesEXT found no device");
+        else if (opened.take("device",
+                             eglGetPlatformDisplay(EGL_PLATFORM_DEVICE_EXT, devices[0], nullptr),
+                             "eglGetPlatformDisplay"))
+            return opened;
     }
 
-    EGLDisplay display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
-    if (initialise(display, &opened.major, &opened.minor))
-        opened.display = display;
+    opened.take("default display", eglGetDisplay(EGL_DEFAULT_DISPLAY), "eglGetDisplay");
     return opened;
+}
+
+std::string joined(const std::vector<std::string> &parts)
+{
+    std::string all;
+    for (const std::string &part : parts)
+        all += (all.empty() ? "" : "; ") + part;
+    return all;
+}
+
+std::string versionText(int major, int minor)
+{
+    return std::to_string(major) + "." + std::to_string(minor);
 }
 
 EGLContext createGlContext(EGLDisplay display, EGLConfig config, bool robust)
@@ -99,6 +128,39 @@ EGLContext createGlContext(EGLDisplay display, EGLConfig config, bool robust)
     }
     attributes[n] = EGL_NONE;
     return eglCreateContext(display, config, EGL_NO_CONTEXT, attributes.data());
+}
+
+// The OpenGL version the driver offers when no version is asked for (its highest
+// compatibility version, as "3.1"), through a context of its own made for the question;
+// empty when even that cannot be made. The thread's current context is left as it was.
+std::string offeredGlVersion(EGLDisplay display, EGLConfig config, bool surfaceless)
+{
+    const EGLDisplay previousDisplay = eglGetCurrentDisplay();
+    const EGLContext previousContext = eglGetCurrentContext();
+    const EGLSurface previousDraw = eglGetCurrentSurface(EGL_DRAW);
+    const EGLSurface previousRead = eglGetCurrentSurface(EGL_READ);
+    const EGLint none[] = {EGL_NONE};
+    EglContext probe(display, eglCreateContext(display, config, EGL_NO_CONTEXT, none));
+    EglSurface pbuffer;
+    if (!surfaceless) {
+        const EGLint size[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
+        pbuffer = EglSurface(display, eglCreatePbufferSurface(display, config, size));
+    }
+    std::string offered;
+    if (probe && (surfaceless || pbuffer) &&
+        eglMakeCurrent(display, pbuffer.get(), pbuffer.get(), probe.get()) == EGL_TRUE) {
+        // "3.1 Mesa 22.3.6": the version is what comes before the first space.
+        if (const auto *version = reinterpret_cast<const char *>(glGetString(GL_VERSION))) {
+            offered = version;
+            offered = offered.substr(0, offered.find(' '));
+        }
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    }
+    probe.reset();
+    pbuffer.reset();
+    if (previousContext != EGL_NO_CONTEXT)
+        eglMakeCurrent(previousDisplay, previousDraw, previousRead, previousContext);
+    return offered;
 }
 
 } // namespace
@@ -124,25 +186,30 @@ struct Context::Impl
     }
 };
 
-std::unique_ptr<Context> Context::create(Failure *failure)
+std::unique_ptr<Context> Context::create(Failure *failure, std::string *cause)
 {
     Failure ignored = Failure::None;
     Failure &result = failure != nullptr ? *failure : ignored;
     result = Failure::None;
-    auto fail = [&](Failure step) {
+    if (cause != nullptr)
+        cause->clear();
+    auto fail = [&](Failure step, std::string why) {
         result = step;
+        if (cause != nullptr)
+            *cause = std::move(why);
         return std::unique_ptr<Context>();
     };
 
     auto impl = std::make_unique<Impl>();
     OpenedDisplay opened = openDisplay();
     if (opened.display == EGL_NO_DISPLAY)
-        return fail(Failure::Display);
+        return fail(Failure::Display, joined(opened.failures));
     impl->display = opened.display;
     if (opened.major < 1 || (opened.major == 1 && opened.minor < 4))
-        return fail(Failure::Version);
+        return fail(Failure::Version,
+                    "EGL " + versionText(opened.major, opened.minor) + " offered, 1.4 needed");
     if (eglBindAPI(EGL_OPENGL_API) != EGL_TRUE)
-        return fail(Failure::Version);
+        return fail(Failure::Version, eglFailure("eglBindAPI(EGL_OPENGL_API)"));
 
     const char *extensions = eglQueryString(impl->display, EGL_EXTENSIONS);
     const bool surfaceless = hasExtension(extensions, "EGL_KHR_surfaceless_context");
@@ -163,9 +230,13 @@ std::unique_ptr<Context> Context::create(Failure *failure)
     };
     EGLConfig config = nullptr;
     EGLint configCount = 0;
-    if (eglChooseConfig(impl->display, configAttributes, &config, 1, &configCount) != EGL_TRUE ||
-        configCount < 1)
-        return fail(Failure::Config);
+    if (eglChooseConfig(impl->display, configAttributes, &config, 1, &configCount) != EGL_TRUE)
+        return fail(Failure::Config, eglFailure("eglChooseConfig"));
+    if (configCount < 1)
+        return fail(Failure::Config,
+                    std::string("eglChooseConfig found no RGBA8 configuration that renders "
+                                "OpenGL") +
+                        (surfaceless ? "" : " into a pbuffer"));
 
     const bool robustOffered = hasExtension(extensions, "EGL_EXT_create_context_robustness");
     EGLContext context = EGL_NO_CONTEXT;
@@ -175,8 +246,14 @@ std::unique_ptr<Context> Context::create(Failure *failure)
         context = createGlContext(impl->display, config, false);
     if (context == EGL_NO_CONTEXT) {
         const EGLint error = eglGetError();
-        return fail(error == EGL_BAD_MATCH || error == EGL_BAD_ATTRIBUTE ? Failure::Version
-                                                                         : Failure::Context);
+        std::string why = "eglCreateContext(OpenGL 3.3 core) failed: " + eglErrorName(error);
+        if (error != EGL_BAD_MATCH && error != EGL_BAD_ATTRIBUTE)
+            return fail(Failure::Context, why);
+        // Refused as a version this driver lacks: say which it has.
+        const std::string offered = offeredGlVersion(impl->display, config, surfaceless);
+        if (!offered.empty())
+            why += "; OpenGL " + offered + " offered, 3.3 core needed";
+        return fail(Failure::Version, why);
     }
     impl->context = EglContext(impl->display, context);
 
@@ -184,19 +261,20 @@ std::unique_ptr<Context> Context::create(Failure *failure)
         const EGLint pbufferAttributes[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
         EGLSurface pbuffer = eglCreatePbufferSurface(impl->display, config, pbufferAttributes);
         if (pbuffer == EGL_NO_SURFACE)
-            return fail(Failure::Context);
+            return fail(Failure::Context, eglFailure("eglCreatePbufferSurface"));
         impl->surface = EglSurface(impl->display, pbuffer);
     }
     if (eglMakeCurrent(impl->display, impl->surface.get(), impl->surface.get(),
                        impl->context.get()) != EGL_TRUE)
-        return fail(Failure::Context);
+        return fail(Failure::Context, eglFailure("eglMakeCurrent"));
 
     GLint major = 0;
     GLint minor = 0;
     glGetIntegerv(GL_MAJOR_VERSION, &major);
     glGetIntegerv(GL_MINOR_VERSION, &minor);
     if (major < 3 || (major == 3 && minor < 3))
-        return fail(Failure::Version);
+        return fail(Failure::Version,
+                    "OpenGL " + versionText(major, minor) + " offered, 3.3 core needed");
 
     // The context is robust only if the driver took the reset strategy.
     GLint strategy = GL_NO_RESET_NOTIFICATION;

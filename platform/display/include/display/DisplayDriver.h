@@ -15,7 +15,10 @@ namespace display {
 
 // The platform steps the display component initialises through, one call per
 // step so each can fail on its own. The component orders the steps, words the
-// messages and owns what they make; a driver keeps no state of the view.
+// messages and owns what they make; a driver keeps no state of the view. A step
+// that fails says why in *cause (never null), in words for a log line: the
+// failing call and its error's name, the versions offered and needed, the
+// loader's reason.
 class DisplayDriver
 {
 public:
@@ -23,19 +26,22 @@ public:
 
     // The retained-mode library's file name, as messages name it.
     virtual std::string libraryFileName() const = 0;
-    // Loads the library and finds its entry point; null when either fails.
-    virtual std::unique_ptr<RetainedLibrary> loadRetainedMode() = 0;
+    // Loads the library and finds its entry point; null when either fails,
+    // with *cause "<path>: <reason>".
+    virtual std::unique_ptr<RetainedLibrary> loadRetainedMode(std::string *cause) = 0;
     // Null on failure, with *failure saying which step (Display, Version,
     // Config or Context).
-    virtual std::unique_ptr<DrawingContext> createContext(offscreen::Failure *failure) = 0;
+    virtual std::unique_ptr<DrawingContext> createContext(offscreen::Failure *failure,
+                                                          std::string *cause) = 0;
     // Whether window, the native window the view is shown in (null when it
     // has none), is an on-screen target to be presented to.
-    virtual bool openPrimarySurface(QWindow *window) = 0;
+    virtual bool openPrimarySurface(QWindow *window, std::string *cause) = 0;
     // The back surface in context (current); null when it cannot be made,
     // with *failure saying why (Surface, or Context when the context failed).
     virtual std::unique_ptr<DrawingSurface> createBackSurface(DrawingContext &context, int width,
                                                               int height, bool wantDepth,
-                                                              offscreen::Failure *failure) = 0;
+                                                              offscreen::Failure *failure,
+                                                              std::string *cause) = 0;
     // The retained-mode root, through the library's entry point.
     virtual HRESULT createRoot(RetainedLibrary &library, IDirect3DRM **root)
     {

@@ -40,8 +40,9 @@ public:
     // (nearest-texel filtering), the scene frame, the camera frame in it, a
     // viewport over the whole surface looking through the camera with its
     // back plane at 5000, and the clock for window's vertical blank. When a
-    // step fails it releases what was made and throws DisplayError with the
-    // step's message. Does nothing while open.
+    // step fails it releases what was made, writes the error's line (message
+    // and cause) on standard error and throws the DisplayError. Does nothing
+    // while open.
     void open(QWindow *window, int width, int height, bool wantDepth);
     bool isOpen() const { return m_open; }
 

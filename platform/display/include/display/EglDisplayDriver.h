@@ -22,15 +22,18 @@ public:
 
     std::string libraryFileName() const override { return m_libraryFileName; }
     // Loads the library by its absolute path, so no search path or
-    // environment variable decides which code is loaded.
-    std::unique_ptr<RetainedLibrary> loadRetainedMode() override;
-    std::unique_ptr<DrawingContext> createContext(offscreen::Failure *failure) override;
+    // environment variable decides which code is loaded. A file that is
+    // missing, damaged or not a sound library is refused before it is mapped.
+    std::unique_ptr<RetainedLibrary> loadRetainedMode(std::string *cause) override;
+    std::unique_ptr<DrawingContext> createContext(offscreen::Failure *failure,
+                                                  std::string *cause) override;
     // The window has a native window on a screen.
-    bool openPrimarySurface(QWindow *window) override;
+    bool openPrimarySurface(QWindow *window, std::string *cause) override;
     // context must be one this driver made.
     std::unique_ptr<DrawingSurface> createBackSurface(DrawingContext &context, int width,
                                                       int height, bool wantDepth,
-                                                      offscreen::Failure *failure) override;
+                                                      offscreen::Failure *failure,
+                                                      std::string *cause) override;
     std::unique_ptr<VBlankClock> createVBlankClock(QWindow *window) override;
 
     // The path the library is loaded from: in the first of the directories

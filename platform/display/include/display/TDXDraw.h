@@ -18,7 +18,8 @@
 // objects over to its event handlers, renders into an off-screen back surface
 // and presents that surface in its own area. It builds no scene of its own.
 // Its tooltip names its state: the device, the depth buffer and the last
-// render's time once initialised, the failure's message after a failure.
+// render's time once initialised, the failure's message and cause after a
+// failure.
 class TDXDraw : public QWidget
 {
     Q_OBJECT
@@ -89,6 +90,9 @@ public:
     }
     // Why initialisation failed, as the exception said; empty unless failed.
     QString failureMessage() const { return m_failureMessage; }
+    // The technical cause behind it (display::DisplayError::cause); empty when
+    // none is known.
+    QString failureCause() const { return m_failureCause; }
 
     bool AutoInitialize() const { return m_autoInitialize; }
     void setAutoInitialize(bool value) { m_autoInitialize = value; }
@@ -219,6 +223,7 @@ private:
     InputPending m_inputPending;
     std::optional<std::chrono::steady_clock::duration> m_lastRenderTime;
     QString m_failureMessage;
+    QString m_failureCause;
     // Read once at initialisation: the device's name and kind do not change.
     QString m_deviceText;
     display::DisplaySession m_session;

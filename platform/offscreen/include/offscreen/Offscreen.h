@@ -20,8 +20,11 @@ namespace offscreen {
 class Context
 {
 public:
-    // Null on failure, with *failure saying which step.
-    static std::unique_ptr<Context> create(Failure *failure);
+    // Null on failure, with *failure saying which step and *cause why, in words for a log
+    // line: the failing EGL call and its error's name ("eglInitialize failed:
+    // EGL_NOT_INITIALIZED"), or the versions offered and needed ("OpenGL 3.1 offered, 3.3
+    // core needed"). Either may be null.
+    static std::unique_ptr<Context> create(Failure *failure, std::string *cause = nullptr);
     ~Context();
     Context(const Context &) = delete;
     Context &operator=(const Context &) = delete;
@@ -45,10 +48,13 @@ private:
 class BackSurface
 {
 public:
-    // Null on failure (*failure = Failure::Surface). wantDepth tries 24, 32
-    // then 16 bits and goes on without depth when none is complete.
+    // Null on failure (*failure = Failure::Surface), with *cause saying why: the size
+    // beyond the driver's limits, the failing GL call and its error's name, or the
+    // framebuffer's status. wantDepth tries 24, 32 then 16 bits and goes on without depth
+    // when none is complete. failure and cause may be null.
     static std::unique_ptr<BackSurface> create(Context &context, int width, int height,
-                                               bool wantDepth, Failure *failure);
+                                               bool wantDepth, Failure *failure,
+                                               std::string *cause = nullptr);
     ~BackSurface();
     BackSurface(const BackSurface &) = delete;
     BackSurface &operator=(const BackSurface &) = delete;
