@@ -11,6 +11,7 @@
 #include <display/DisplayError.h>
 #include <display/DisplaySession.h>
 #include <display/EglDisplayDriver.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <functional>
 #include <gmock/gmock.h>
@@ -230,6 +231,33 @@ TEST(LibraryLoad, TheRealLibraryLoadsSilentlyUnderItsOwnNameAndMakesARoot)
     root->Release();
     library.reset();
     EXPECT_EQ(loadedObjectsOf(path.toStdString()), 0) << "unloaded with the driver's library";
+}
+
+TEST(LibraryLoad, AnObjectLoadedEarlierThroughTheSameDescriptorIsNotTakenForTheLibrary)
+{
+    // The C library is refused for want of the entry point, but stays loaded under the name
+    // it was opened by, a descriptor's number that is free again for the next file.
+    Dl_info info{};
+    ASSERT_NE(dladdr(reinterpret_cast<void *>(&dlopen), &info), 0);
+    const QString libc = QString::fromLocal8Bit(info.dli_fname);
+    display::EglDisplayDriver cLibrary(libc.left(libc.lastIndexOf('/')),
+                                       libc.mid(libc.lastIndexOf('/') + 1).toStdString());
+    std::string cause;
+    ASSERT_EQ(cLibrary.loadRetainedMode(&cause), nullptr);
+    ASSERT_THAT(cause, ::testing::EndsWith("no Direct3DRMCreate in it"));
+
+    QTemporaryDir directory;
+    QFile copy(directory.filePath("libd3drm.so"));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    ASSERT_EQ(copy.write(realLibrary()), realLibrary().size());
+    copy.close();
+    display::EglDisplayDriver driver(directory.path());
+    auto library = driver.loadRetainedMode(&cause);
+    ASSERT_NE(library, nullptr) << cause;
+    IDirect3DRM *root = nullptr;
+    ASSERT_EQ(library->Direct3DRMCreate(&root), D3DRM_OK);
+    ASSERT_NE(root, nullptr);
+    root->Release();
 }
 
 } // namespace

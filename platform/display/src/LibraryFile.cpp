@@ -90,6 +90,18 @@ LibraryFile &LibraryFile::operator=(LibraryFile &&other) noexcept
     return *this;
 }
 
+bool LibraryFile::renumber()
+{
+    if (m_fd < 0)
+        return false;
+    const int moved = ::fcntl(m_fd, F_DUPFD_CLOEXEC, m_fd + 1);
+    if (moved < 0)
+        return false;
+    ::close(m_fd);
+    m_fd = moved;
+    return true;
+}
+
 std::string LibraryFile::loadPath() const
 {
     if (m_fd < 0)

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <string_view>
+#include <sys/stat.h>
 #include <utility>
 
 namespace display {
@@ -56,13 +58,49 @@ std::string symbolKind(unsigned char type)
     }
 }
 
+// Whether the loader holds an object under this name that may be another file than the
+// open one: an object it finds only by the name (a descriptor's number, closed since) or
+// whose own file is another. The same file already loaded under its own path is no other.
+bool takenByAnother(const std::string &path, int fd)
+{
+    void *loaded = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    if (loaded == nullptr)
+        return false;
+    bool another = true;
+    link_map *map = nullptr;
+    struct stat own
+    {
+    };
+    struct stat theirs
+    {
+    };
+    if (dlinfo(loaded, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr && map->l_name != nullptr &&
+        !std::string_view(map->l_name).starts_with("/proc/self/fd/") &&
+        ::stat(map->l_name, &theirs) == 0 && ::fstat(fd, &own) == 0)
+        another = theirs.st_dev != own.st_dev || theirs.st_ino != own.st_ino;
+    dlclose(loaded);
+    return another;
+}
+
 } // namespace
 
 SharedLibrary::SharedLibrary(LibraryFile file) : m_file(std::move(file))
 {
-    const std::string path = m_file.loadPath();
-    if (path.empty()) {
+    if (m_file.loadPath().empty()) {
         m_error = "not checked";
+        return;
+    }
+    // The loader knows objects by name, and this name is a descriptor's number: an object
+    // loaded earlier through a descriptor of that number (closed since, as after a refused
+    // library that stays loaded) would be handed back instead of this file.
+    for (int tries = 0; tries < 64 && takenByAnother(m_file.loadPath(), m_file.descriptor());
+         ++tries) {
+        if (!m_file.renumber())
+            break;
+    }
+    const std::string path = m_file.loadPath();
+    if (takenByAnother(path, m_file.descriptor())) {
+        m_error = "another object is loaded under " + path;
         return;
     }
     m_handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

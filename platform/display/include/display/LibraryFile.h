@@ -21,11 +21,16 @@ public:
     LibraryFile &operator=(const LibraryFile &) = delete;
 
     bool isSound() const { return m_fd >= 0; }
+    // The open file's descriptor; -1 when the file is not sound.
+    int descriptor() const { return m_fd; }
     // Why the file cannot be loaded, in words for a log line; empty when it is sound.
     const std::string &fault() const { return m_fault; }
     // A path that names the opened file itself (through /proc/self/fd) for as long as this
     // lives; empty when the file is not sound.
     std::string loadPath() const;
+    // Moves the open file to a higher descriptor, so loadPath() names it by another number;
+    // false, nothing changed, when no descriptor is free.
+    bool renumber();
 
 private:
     int m_fd = -1;
