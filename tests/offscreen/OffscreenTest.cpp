@@ -26,9 +26,11 @@ protected:
     void SetUp() override
     {
         Failure failure = Failure::Surface;
-        m_context = Context::create(&failure);
-        ASSERT_TRUE(m_context);
+        std::string cause = "stale";
+        m_context = Context::create(&failure, &cause);
+        ASSERT_TRUE(m_context) << cause;
         EXPECT_EQ(failure, Failure::None);
+        EXPECT_EQ(cause, "");
     }
     std::unique_ptr<Context> m_context;
 };
@@ -123,6 +125,7 @@ struct BadSize
 {
     const char *name;
     int width, height;
+    const char *cause; // how it starts
     friend void PrintTo(const BadSize &b, std::ostream *os) { *os << b.name; }
 };
 
@@ -130,22 +133,28 @@ class BadSurfaceSizeTest : public OffscreenTest, public ::testing::WithParamInte
 {
 };
 
-TEST_P(BadSurfaceSizeTest, IsASurfaceFailure)
+TEST_P(BadSurfaceSizeTest, IsASurfaceFailureThatSaysWhy)
 {
     Failure failure = Failure::None;
-    EXPECT_FALSE(
-        BackSurface::create(*m_context, GetParam().width, GetParam().height, true, &failure));
+    std::string cause;
+    EXPECT_FALSE(BackSurface::create(*m_context, GetParam().width, GetParam().height, true,
+                                     &failure, &cause));
     EXPECT_EQ(failure, Failure::Surface);
+    EXPECT_EQ(cause.rfind(GetParam().cause, 0), 0u) << cause;
     // The context goes on working.
-    EXPECT_TRUE(BackSurface::create(*m_context, 4, 4, true, nullptr));
+    EXPECT_TRUE(BackSurface::create(*m_context, 4, 4, true, nullptr, &cause));
+    EXPECT_EQ(cause, "") << "a surface made says nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BadSurfaceSizeTest,
-                         ::testing::Values(BadSize{"ZeroWidth", 0, 10},
-                                           BadSize{"ZeroHeight", 10, 0},
-                                           BadSize{"Negative", -529, 377},
-                                           BadSize{"Huge", 1 << 30, 1 << 30}),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadSurfaceSizeTest,
+    ::testing::Values(BadSize{"ZeroWidth", 0, 10, "a 0 x 10 surface has no pixels"},
+                      BadSize{"ZeroHeight", 10, 0, "a 10 x 0 surface has no pixels"},
+                      BadSize{"Negative", -529, 377, "a -529 x 377 surface has no pixels"},
+                      BadSize{"Huge", 1 << 30, 1 << 30,
+                              "a 1073741824 x 1073741824 surface exceeds the largest "
+                              "renderbuffer, "}),
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(OffscreenTest, GlObjectsAreDeletedWhenTheyGoAndMoveOwnership)
 {
