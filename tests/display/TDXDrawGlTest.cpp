@@ -263,3 +263,31 @@ TEST_F(TDXDrawGlTest, ALostContextIsMadeAnewAndTheSceneDrawsAgain)
     EXPECT_EQ(surfaceCentre(view), picture) << "the device drew the scene into the new surface";
     EXPECT_EQ(screenCentre(view), picture);
 }
+
+TEST_F(TDXDrawGlTest, ALostContextThatCannotBeMadeAgainPaintsBlackUntilItCan)
+{
+    auto faults = std::make_shared<fault::Faults>();
+    TDXDraw &view = makeView(std::make_unique<fault::FaultyDisplayDriver>(
+        std::make_unique<display::EglDisplayDriver>(), faults));
+    QObject::connect(&view, &TDXDraw::OnInitialize, &view,
+                     [&view] { addLitSquare(*view.D3DRM(), *view.Scene()); });
+    view.Initialize();
+    view.Render();
+    view.Flip();
+    const std::uint32_t picture = surfaceCentre(view);
+    ASSERT_NE(picture, kBlack);
+
+    faults->reset = true;
+    faults->failAt = fault::Step::BackSurface;
+    view.Render();
+    view.Flip();
+    ASSERT_EQ(view.Surface(), nullptr) << "no surface could be made";
+    EXPECT_EQ(screenCentre(view), kBlack);
+    EXPECT_NE(screenCentre(view), view.palette().color(QPalette::Button).rgb());
+
+    faults->failAt = fault::Step::None;
+    view.Flip();
+    view.Render();
+    view.Flip();
+    EXPECT_EQ(screenCentre(view), picture);
+}

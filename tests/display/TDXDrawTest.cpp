@@ -685,6 +685,67 @@ TEST_F(TDXDrawTest, ARestoreTheDeviceRefusesKeepsTheViewFromDrawingUntilOneWorks
     EXPECT_TRUE(allPixels(*view->Surface(), recording::kPictureColor));
 }
 
+// A lost view whose surfaces cannot be made again has nothing to show: it paints black,
+// not the button face it shows before initialisation, and goes on trying at each present.
+struct UnrestorableCase
+{
+    const char *name;
+    fault::Step failAt; // the step that fails when the surfaces are made anew
+    bool deviceRefuses; // the device refuses to be bound to the new surface
+};
+
+void PrintTo(const UnrestorableCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class UnrestorableTest : public TDXDrawTest, public ::testing::WithParamInterface<UnrestorableCase>
+{
+};
+
+TEST_P(UnrestorableTest, PaintsBlackUntilTheSurfacesCanBeMadeAgain)
+{
+    const UnrestorableCase &c = GetParam();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    view->Initialize();
+    renderAndPresent();
+    ASSERT_EQ(centre(*view), recording::kPictureColor);
+
+    faults->failAt = c.failAt;
+    dynamic_cast<recording::Device &>(*view->D3DRMDevice2()).setRestoreFails(c.deviceRefuses);
+    platform->contextReset = true;
+    renderAndPresent();
+    renderAndPresent();
+    ASSERT_TRUE(view->Initialized());
+    PaintCounter counter;
+    view->installEventFilter(&counter);
+    view->update();
+    QApplication::processEvents();
+    EXPECT_GE(counter.paints, 1) << "painted through the event loop";
+    const QImage shown = view->grab().toImage();
+    for (const QPoint p : {QPoint(view->width() / 2, view->height() / 2), QPoint(0, 0),
+                           QPoint(view->width() - 1, view->height() - 1)}) {
+        EXPECT_EQ(shown.pixel(p), kBlack) << p.x() << "," << p.y();
+        EXPECT_NE(shown.pixel(p), view->palette().color(QPalette::Button).rgb());
+    }
+
+    faults->failAt = fault::Step::None;
+    dynamic_cast<recording::Device &>(*view->D3DRMDevice2()).setRestoreFails(false);
+    renderAndPresent();
+    renderAndPresent();
+    EXPECT_EQ(centre(*view), recording::kPictureColor) << "drawn again once they can be made";
+}
+
+const UnrestorableCase kUnrestorableCases[] = {
+    {"NoNewContext", fault::Step::Context, false},
+    {"NoNewBackSurface", fault::Step::BackSurface, false},
+    {"DeviceRefusesTheNewSurface", fault::Step::None, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Restores, UnrestorableTest, ::testing::ValuesIn(kUnrestorableCases),
+                         [](const auto &row) { return std::string(row.param.name); });
+
 // ---- destruction ----------------------------------------------------------
 
 TEST_F(TDXDrawTest, DestroyingTheWindowReleasesEverythingInOrderTheLibraryLast)
