@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -131,18 +133,58 @@ TEST(VBlankClockTest, ASlowStepStretchesTheIntervalInsteadOfPilingUp)
 
 TEST(DrmVBlankTest, AMissingDeviceIsNotOpened)
 {
-    EXPECT_EQ(display::DrmVBlank::open("/nonexistent/dri/card0"), nullptr);
+    EXPECT_EQ(display::DrmVBlank::open("/nonexistent/dri/card0", 0), nullptr);
 }
+
+TEST(DrmVBlankTest, ACrtcNoRequestCanNameIsNotWaitedOn)
+{
+    EXPECT_NE(display::DrmVBlank::open("/dev/null", 31), nullptr);
+    EXPECT_EQ(display::DrmVBlank::open("/dev/null", 32), nullptr);
+    EXPECT_EQ(display::DrmVBlank::open("/dev/null", -1), nullptr);
+}
+
+struct RequestCase
+{
+    int crtcIndex;
+    std::optional<std::uint32_t> type;
+};
+
+void PrintTo(const RequestCase &c, std::ostream *os)
+{
+    *os << "crtc " << c.crtcIndex;
+}
+
+class DrmVBlankRequest : public ::testing::TestWithParam<RequestCase>
+{
+};
+
+TEST_P(DrmVBlankRequest, NamesItsCrtc)
+{
+    EXPECT_EQ(display::DrmVBlank::requestType(GetParam().crtcIndex), GetParam().type);
+}
+
+// Relative (0x1) with an event (0x4000000); the second CRTC by its own flag (0x20000000),
+// the others by number in bits 1 to 5.
+const RequestCase kRequestCases[] = {
+    {0, 0x04000001u},  {1, 0x24000001u},   {2, 0x04000005u},   {5, 0x0400000bu},
+    {31, 0x0400003fu}, {32, std::nullopt}, {-1, std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(Crtcs, DrmVBlankRequest, ::testing::ValuesIn(kRequestCases),
+                         [](const auto &row) {
+                             const int i = row.param.crtcIndex;
+                             return i < 0 ? std::string("Negative") : "Crtc" + std::to_string(i);
+                         });
 
 TEST(DrmVBlankTest, AClockFallsBackForGoodWhenTheDeviceDoesNotAnswer)
 {
     // /dev/null opens but answers no vblank request.
-    auto drm = display::DrmVBlank::open("/dev/null");
+    auto drm = display::DrmVBlank::open("/dev/null", 0);
     ASSERT_NE(drm, nullptr);
     EXPECT_EQ(drm->wait(20ms), display::DrmVBlank::Result::Failed);
 
     auto time = std::make_shared<FakeTime>();
-    VBlankClock clock(50.0, timerOn(time), display::DrmVBlank::open("/dev/null"));
+    VBlankClock clock(50.0, timerOn(time), display::DrmVBlank::open("/dev/null", 0));
     EXPECT_TRUE(clock.usesDrm());
     time->now += 5ms;
     clock.wait();

@@ -7,55 +7,38 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
-
-#if __has_include(<drm/drm.h>)
-#include <drm/drm.h>
-#else
-// The kernel's stable DRM vblank interface (include/uapi/drm/drm.h), for
-// systems whose kernel headers leave the DRM ones out.
-enum drm_vblank_seq_type
-{
-    _DRM_VBLANK_ABSOLUTE = 0x0,
-    _DRM_VBLANK_RELATIVE = 0x1,
-    _DRM_VBLANK_EVENT = 0x4000000,
-};
-struct drm_wait_vblank_request
-{
-    enum drm_vblank_seq_type type;
-    unsigned int sequence;
-    unsigned long signal;
-};
-struct drm_wait_vblank_reply
-{
-    enum drm_vblank_seq_type type;
-    unsigned int sequence;
-    long tval_sec;
-    long tval_usec;
-};
-union drm_wait_vblank {
-    struct drm_wait_vblank_request request;
-    struct drm_wait_vblank_reply reply;
-};
-struct drm_event
-{
-    std::uint32_t type;
-    std::uint32_t length;
-};
-#define DRM_EVENT_VBLANK 0x01
-#define DRM_IOCTL_WAIT_VBLANK _IOWR('d', 0x3a, union drm_wait_vblank)
-#endif
+#include <xf86drm.h>
 
 namespace display {
 
-std::unique_ptr<DrmVBlank> DrmVBlank::open(const std::string &devicePath)
+std::optional<std::uint32_t> DrmVBlank::requestType(int crtcIndex)
 {
+    constexpr std::uint32_t relativeEvent = _DRM_VBLANK_RELATIVE | _DRM_VBLANK_EVENT;
+    if (crtcIndex == 0)
+        return relativeEvent;
+    if (crtcIndex == 1)
+        return relativeEvent | _DRM_VBLANK_SECONDARY;
+    const auto shifted = static_cast<std::uint32_t>(crtcIndex) << _DRM_VBLANK_HIGH_CRTC_SHIFT;
+    if (crtcIndex < 0 || (shifted & ~static_cast<std::uint32_t>(_DRM_VBLANK_HIGH_CRTC_MASK)) != 0)
+        return std::nullopt;
+    return relativeEvent | shifted;
+}
+
+std::unique_ptr<DrmVBlank> DrmVBlank::open(const std::string &devicePath, int crtcIndex)
+{
+    const auto type = requestType(crtcIndex);
+    if (!type)
+        return nullptr;
     const int fd = ::open(devicePath.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return nullptr;
-    return std::make_unique<DrmVBlank>(Opened{}, fd);
+    return std::make_unique<DrmVBlank>(Opened{}, fd, *type);
 }
 
-DrmVBlank::DrmVBlank(Opened, int fd) : m_fd(fd) {}
+DrmVBlank::DrmVBlank(Opened, int fd, std::uint32_t requestType)
+    : m_fd(fd), m_requestType(requestType)
+{
+}
 
 DrmVBlank::~DrmVBlank()
 {
@@ -116,8 +99,7 @@ DrmVBlank::Result DrmVBlank::wait(std::chrono::nanoseconds timeout)
     }
     if (!m_pending) {
         drm_wait_vblank request{};
-        request.request.type =
-            static_cast<drm_vblank_seq_type>(_DRM_VBLANK_RELATIVE | _DRM_VBLANK_EVENT);
+        request.request.type = static_cast<drm_vblank_seq_type>(m_requestType);
         request.request.sequence = 1;
         if (::ioctl(m_fd, DRM_IOCTL_WAIT_VBLANK, &request) != 0)
             return Result::Failed;

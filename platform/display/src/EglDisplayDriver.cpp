@@ -4,8 +4,10 @@
 #include <QFileInfo>
 #include <QScreen>
 #include <QWindow>
+#include <display/DrmOutputs.h>
 #include <display/EglDisplayDriver.h>
 #include <display/LibraryFile.h>
+#include <display/VBlankSource.h>
 #include <filesystem>
 #include <offscreen/Offscreen.h>
 #include <retained/SurfaceDescription.h>
@@ -190,8 +192,15 @@ EglDisplayDriver::createBackSurface(DrawingContext &context, int width, int heig
 std::unique_ptr<VBlankClock> EglDisplayDriver::createVBlankClock(QWindow *window)
 {
     const QScreen *screen = window != nullptr ? window->screen() : nullptr;
-    return std::make_unique<VBlankClock>(screen ? screen->refreshRate() : 0.0,
-                                         VBlankClock::systemTimer(), DrmVBlank::open());
+    if (screen == nullptr)
+        return std::make_unique<VBlankClock>(0.0);
+    const ScreenIdentity identity{screen->name().toStdString(), screen->refreshRate()};
+    // The CRTC that scans out the window's screen, or none: another card's or another
+    // output's blank would only pace the view to the wrong display.
+    const auto output = vblankOutputFor(identity, listDrmOutputs());
+    return std::make_unique<VBlankClock>(identity.refreshRate, VBlankClock::systemTimer(),
+                                         output ? DrmVBlank::open(output->card, output->crtcIndex)
+                                                : nullptr);
 }
 
 } // namespace display

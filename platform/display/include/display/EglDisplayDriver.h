@@ -10,7 +10,7 @@ namespace display {
 // The real platform: an EGL display and OpenGL context with an off-screen back
 // surface, the retained-mode library loaded from fixed directories (by default
 // the running executable's, then the installed layout's beside it; never a
-// search path), and the DRM or refresh-rate clock for the vertical blank.
+// search path), and the vertical blank of the display that shows the window.
 class EglDisplayDriver : public DisplayDriver
 {
 public:
@@ -34,6 +34,9 @@ public:
                                                       int height, bool wantDepth,
                                                       offscreen::Failure *failure,
                                                       std::string *cause) override;
+    // Waits on the DRM output that shows the window's screen when it can be
+    // told which that is (vblankOutputFor); otherwise on the screen's
+    // refresh-rate clock.
     std::unique_ptr<VBlankClock> createVBlankClock(QWindow *window) override;
 
     // The path the library is loaded from: in the first of the directories
