@@ -239,55 +239,57 @@ const RealFailureCase kRealFailureCases[] = {
 INSTANTIATE_TEST_SUITE_P(Steps, TDXDrawGlFailureTest, ::testing::ValuesIn(kRealFailureCases),
                          [](const auto &row) { return std::string(row.param.name); });
 
-TEST_F(TDXDrawGlTest, ALostContextIsMadeAnewAndTheSceneDrawsAgain)
+// A view on the real driver behind the fault decorator, showing the lit square.
+class LostGlViewTest : public TDXDrawGlTest
 {
-    auto faults = std::make_shared<fault::Faults>();
-    TDXDraw &view = makeView(std::make_unique<fault::FaultyDisplayDriver>(
-        std::make_unique<display::EglDisplayDriver>(), faults));
-    QObject::connect(&view, &TDXDraw::OnInitialize, &view,
-                     [&view] { addLitSquare(*view.D3DRM(), *view.Scene()); });
-    view.Initialize();
-    view.Render();
-    view.Flip();
-    const std::uint32_t picture = surfaceCentre(view);
-    ASSERT_NE(picture, kBlack);
+protected:
+    void SetUp() override
+    {
+        TDXDrawGlTest::SetUp();
+        view = &makeView(std::make_unique<fault::FaultyDisplayDriver>(
+            std::make_unique<display::EglDisplayDriver>(), faults));
+        QObject::connect(view, &TDXDraw::OnInitialize, view,
+                         [this] { addLitSquare(*view->D3DRM(), *view->Scene()); });
+        view->Initialize();
+        renderAndPresent();
+        picture = surfaceCentre(*view);
+        ASSERT_NE(picture, kBlack);
+    }
 
+    void renderAndPresent()
+    {
+        view->Render();
+        view->Flip();
+    }
+
+    std::shared_ptr<fault::Faults> faults = std::make_shared<fault::Faults>();
+    TDXDraw *view = nullptr; // owned by the window
+    std::uint32_t picture = 0;
+};
+
+TEST_F(LostGlViewTest, ALostContextIsMadeAnewAndTheSceneDrawsAgain)
+{
     faults->reset = true;
-    view.Render();
-    view.Flip();
-    EXPECT_EQ(surfaceCentre(view), kBlack);
-    EXPECT_EQ(screenCentre(view), kBlack);
+    renderAndPresent();
+    EXPECT_EQ(surfaceCentre(*view), kBlack);
+    EXPECT_EQ(screenCentre(*view), kBlack);
 
-    view.Render();
-    view.Flip();
-    EXPECT_EQ(surfaceCentre(view), picture) << "the device drew the scene into the new surface";
-    EXPECT_EQ(screenCentre(view), picture);
+    renderAndPresent();
+    EXPECT_EQ(surfaceCentre(*view), picture) << "the device drew the scene into the new surface";
+    EXPECT_EQ(screenCentre(*view), picture);
 }
 
-TEST_F(TDXDrawGlTest, ALostContextThatCannotBeMadeAgainPaintsBlackUntilItCan)
+TEST_F(LostGlViewTest, ALostContextThatCannotBeMadeAgainPaintsBlackUntilItCan)
 {
-    auto faults = std::make_shared<fault::Faults>();
-    TDXDraw &view = makeView(std::make_unique<fault::FaultyDisplayDriver>(
-        std::make_unique<display::EglDisplayDriver>(), faults));
-    QObject::connect(&view, &TDXDraw::OnInitialize, &view,
-                     [&view] { addLitSquare(*view.D3DRM(), *view.Scene()); });
-    view.Initialize();
-    view.Render();
-    view.Flip();
-    const std::uint32_t picture = surfaceCentre(view);
-    ASSERT_NE(picture, kBlack);
-
     faults->reset = true;
     faults->failAt = fault::Step::BackSurface;
-    view.Render();
-    view.Flip();
-    ASSERT_EQ(view.Surface(), nullptr) << "no surface could be made";
-    EXPECT_EQ(screenCentre(view), kBlack);
-    EXPECT_NE(screenCentre(view), view.palette().color(QPalette::Button).rgb());
+    renderAndPresent();
+    ASSERT_EQ(view->Surface(), nullptr) << "no surface could be made";
+    EXPECT_EQ(screenCentre(*view), kBlack);
+    EXPECT_NE(screenCentre(*view), view->palette().color(QPalette::Button).rgb());
 
     faults->failAt = fault::Step::None;
-    view.Flip();
-    view.Render();
-    view.Flip();
-    EXPECT_EQ(screenCentre(view), picture);
+    view->Flip();
+    renderAndPresent();
+    EXPECT_EQ(screenCentre(*view), picture);
 }
