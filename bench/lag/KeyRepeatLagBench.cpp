@@ -8,13 +8,15 @@
 //          to the program's exit.
 // Each benchmark iteration is one round with a program of its own; the
 // counters are min / median / max over the rounds, in milliseconds.
+// --program=PATH measures another build of the program (e.g. an older one, for a
+// before-and-after figure on the same machine at the same time).
 
+#include "ChildProgram.h"
 #include "Rounds.h"
 #include "ViewerLayout.h"
 #include "XSession.h"
 
 #include <QImage>
-#include <QProcess>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -43,29 +45,10 @@ double msBetween(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-// The program on the X server, killed if a round ends early.
-class Program
-{
-public:
-    Program() { m_process.start(QStringLiteral(BOXVIEWER_EXECUTABLE), {}); }
-    ~Program()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    long pid() const { return static_cast<long>(m_process.processId()); }
-    bool waitForExit(int ms) { return m_process.waitForFinished(ms); }
-
-private:
-    QProcess m_process;
-};
-
 class Round
 {
 public:
-    Round()
+    explicit Round(const QString &program) : m_program(program)
     {
         m_x = XSession::open();
         m_keys = XSession::open();
@@ -103,7 +86,7 @@ public:
         burst("Down");
         const Clock::time_point asked = Clock::now();
         m_x->closeWindow(m_window);
-        if (!m_program.waitForExit(60'000))
+        if (!m_program.waitForExit(60s))
             throw std::runtime_error("the program did not exit");
         return msBetween(asked, Clock::now());
     }
@@ -157,19 +140,20 @@ private:
         return changed;
     }
 
-    Program m_program;
+    // The program on the X server, ended if a round ends early.
+    ChildProgram m_program;
     std::unique_ptr<XSession> m_x;
     std::unique_ptr<XSession> m_keys;
     unsigned long m_window = 0;
     QPoint m_origin;
 };
 
-void keyRepeatLag(benchmark::State &state)
+void keyRepeatLag(benchmark::State &state, const QString &program)
 {
     Spread lag, close;
     try {
         for (auto _ : state) {
-            Round round;
+            Round round(program);
             const double lagged = round.lagMs();
             lag.add(lagged);
             close.add(round.closeMs());
@@ -189,7 +173,13 @@ int main(int argc, char **argv)
 {
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     benchmark::Initialize(&argc, argv);
-    benchmark::RegisterBenchmark("KeyRepeatLag/200Hz", keyRepeatLag)
+    QString program = QStringLiteral(BOXVIEWER_EXECUTABLE);
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument.starts_with("--program="))
+            program = QString::fromStdString(argument.substr(10));
+    }
+    benchmark::RegisterBenchmark("KeyRepeatLag/200Hz", keyRepeatLag, program)
         ->Iterations(5)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);

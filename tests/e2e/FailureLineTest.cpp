@@ -3,8 +3,9 @@
 // the failure's line on standard error, the box's words with the technical cause behind
 // them, as it shows its error box. Qt's offscreen platform stands in for a display.
 
-#include <QProcess>
-#include <QProcessEnvironment>
+#include "ChildProgram.h"
+#include "XSession.h"
+
 #include <QStringList>
 #include <chrono>
 #include <gmock/gmock.h>
@@ -30,35 +31,29 @@ void PrintTo(const InjectedFailure &c, std::ostream *os)
     *os << c.name;
 }
 
-// The lines of the program's standard error that start with words, from its start until
-// one does or the time is up; the program is ended then.
+// The complete lines of the program's standard error that start with words, from its start
+// until one does or the time is up; the program is ended then (it waits in its error box).
 QStringList linesStartingWith(const InjectedFailure &c)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.insert(QString::fromUtf8(c.variable), QString::fromUtf8(c.value));
-    QProcess program;
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(BOXVIEWER_EXECUTABLE), {});
+    ChildProgramOptions options;
+    for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_MESSAGE_PATTERN"})
+        options.environment.remove(QString::fromLatin1(variable));
+    options.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    options.environment.insert(QString::fromUtf8(c.variable), QString::fromUtf8(c.value));
+    options.captureStandardError = true;
+    ChildProgram program(QStringLiteral(BOXVIEWER_EXECUTABLE), {}, options);
     QStringList found;
-    if (!program.waitForStarted(10'000))
-        return found;
-    QString standardError;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (found.isEmpty() && std::chrono::steady_clock::now() < until &&
-           program.state() == QProcess::Running) {
-        program.waitForReadyRead(100);
-        standardError += QString::fromLocal8Bit(program.readAllStandardError());
-        for (const QString &line : standardError.split(u'\n', Qt::SkipEmptyParts)) {
-            if (line.startsWith(QString::fromUtf8(c.words)) && standardError.contains(line + '\n'))
-                found << line;
-        }
-    }
-    // It now waits in its error box.
-    program.kill();
-    program.waitForFinished(10'000);
+    XSession::waitFor(
+        [&] {
+            const QString standardError = program.standardError();
+            for (const QString &line : standardError.split(u'\n', Qt::SkipEmptyParts)) {
+                if (line.startsWith(QString::fromUtf8(c.words)) &&
+                    standardError.contains(line + u'\n'))
+                    found << line;
+            }
+            return !found.isEmpty() || program.exited();
+        },
+        std::chrono::seconds(30));
     return found;
 }
 
