@@ -181,9 +181,11 @@ bool DisplaySession::resizeSurfaces(int width, int height)
     }
     if (!m_context->makeCurrent())
         return false;
+    // Not a set-up failure: the old surface stays in use, so its cause goes unreported.
     offscreen::Failure failure = offscreen::Failure::None;
+    std::string cause;
     std::unique_ptr<DrawingSurface> surface =
-        m_driver->createBackSurface(*m_context, width, height, m_wantDepth, &failure);
+        m_driver->createBackSurface(*m_context, width, height, m_wantDepth, &failure, &cause);
     if (!surface)
         return false;
     surface->clear();
