@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <display/ElfImage.h>
 #include <elf.h>
 #include <type_traits>
@@ -13,31 +14,6 @@ using Phdr = std::conditional_t<k64Bit, Elf64_Phdr, Elf32_Phdr>;
 constexpr unsigned char kClass = k64Bit ? ELFCLASS64 : ELFCLASS32;
 constexpr unsigned char kDataEncoding =
     __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? ELFDATA2LSB : ELFDATA2MSB;
-
-// The machines Debian builds for; the loader itself refuses any other mismatch too.
-#if defined(__x86_64__)
-constexpr std::uint16_t kMachine = EM_X86_64;
-#elif defined(__i386__)
-constexpr std::uint16_t kMachine = EM_386;
-#elif defined(__aarch64__)
-constexpr std::uint16_t kMachine = EM_AARCH64;
-#elif defined(__arm__)
-constexpr std::uint16_t kMachine = EM_ARM;
-#elif defined(__powerpc64__)
-constexpr std::uint16_t kMachine = EM_PPC64;
-#elif defined(__powerpc__)
-constexpr std::uint16_t kMachine = EM_PPC;
-#elif defined(__s390__)
-constexpr std::uint16_t kMachine = EM_S390;
-#elif defined(__mips__)
-constexpr std::uint16_t kMachine = EM_MIPS;
-#elif defined(__riscv)
-constexpr std::uint16_t kMachine = EM_RISCV;
-#elif defined(__loongarch__)
-constexpr std::uint16_t kMachine = 258; // EM_LOONGARCH, missing from older <elf.h>
-#else
-#error "the ELF machine number of this architecture is not known here"
-#endif
 
 // Names for the machines a foreign library most likely comes from.
 constexpr struct
@@ -82,7 +58,18 @@ bool withinFile(std::uint64_t first, std::uint64_t length, std::uint64_t size)
 
 std::uint16_t thisElfMachine()
 {
-    return kMachine;
+    // The kernel ran this program, so its own header names the machine every library must
+    // match, on any architecture; the loader needs /proc already.
+    static const std::uint16_t machine = [] {
+        Ehdr header{};
+        std::FILE *self = std::fopen("/proc/self/exe", "rb");
+        if (self == nullptr)
+            return std::uint16_t{EM_NONE};
+        const bool read = std::fread(&header, sizeof header, 1, self) == 1;
+        std::fclose(self);
+        return read ? header.e_machine : std::uint16_t{EM_NONE};
+    }();
+    return machine;
 }
 
 std::optional<std::string> elfLibraryFault(const ReadAt &readAt, std::uint64_t fileSize)
@@ -109,9 +96,9 @@ std::optional<std::string> elfLibraryFault(const ReadAt &readAt, std::uint64_t f
         return "the ELF header is cut short" + ofSize;
     if (header.e_type != ET_DYN)
         return "not a shared library (ELF type " + std::to_string(header.e_type) + ")";
-    if (header.e_machine != kMachine)
+    if (header.e_machine != thisElfMachine())
         return "built for " + machineName(header.e_machine) + "; this machine is " +
-               machineName(kMachine);
+               machineName(thisElfMachine());
     if (header.e_phentsize != sizeof(Phdr))
         return "program headers of " + std::to_string(header.e_phentsize) + " bytes, not " +
                std::to_string(sizeof(Phdr));

@@ -18,7 +18,8 @@ using ReadAt = std::function<bool(std::uint64_t offset, void *out, std::size_t s
 // only the header and the program headers, through readAt; never maps or runs anything.
 std::optional<std::string> elfLibraryFault(const ReadAt &readAt, std::uint64_t fileSize);
 
-// This machine's ELF machine number (EM_X86_64 on x86-64), as its libraries carry it.
+// This machine's ELF machine number (EM_X86_64 on x86-64), as its libraries carry it: read
+// from the running program's own header, EM_NONE when that cannot be read.
 std::uint16_t thisElfMachine();
 
 } // namespace display
