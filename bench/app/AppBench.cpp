@@ -92,7 +92,8 @@ int main(int argc, char **argv)
 
     Viewer viewer;
     ReferenceBox reference(529, 377);
-    PictureWidget picture(reference.pixels(), reference.width(), reference.height());
+    PictureWidget picture(reference.pixels(), reference.width(), reference.height(),
+                          reference.layout());
     picture.show();
     if (!QTest::qWaitForWindowExposed(&picture))
         qFatal("the reference widget was never shown");

@@ -1,10 +1,12 @@
 #include "PictureWidget.h"
 
-#include <QImage>
 #include <QPainter>
+#include <display/SurfaceImage.h>
 
-PictureWidget::PictureWidget(const std::uint32_t *pixels, int width, int height, QWidget *parent)
-    : QWidget(parent), m_pixels(pixels), m_width(width), m_height(height)
+PictureWidget::PictureWidget(const std::uint32_t *pixels, int width, int height,
+                             offscreen::PixelLayout layout, QWidget *parent)
+    : QWidget(parent), m_image(reinterpret_cast<const uchar *>(pixels), width, height,
+                               static_cast<qsizetype>(width) * 4, display::imageFormat(layout))
 {
     setFixedSize(width, height);
 }
@@ -12,7 +14,5 @@ PictureWidget::PictureWidget(const std::uint32_t *pixels, int width, int height,
 void PictureWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QImage image(reinterpret_cast<const uchar *>(m_pixels), m_width, m_height, m_width * 4,
-                       QImage::Format_RGB32);
-    painter.drawImage(0, 0, image);
+    painter.drawImage(0, 0, m_image);
 }

@@ -1,19 +1,22 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 #include <cstdint>
+#include <offscreen/PixelLayout.h>
 
-// A bare widget that paints a block of 0xffRRGGBB pixels as they stand, the
-// least a Qt program does to show a picture it drew off screen.
+// A bare widget that paints a block of pixels as they stand, through an image
+// over them in the format their layout has: the least a Qt program does to
+// show a picture it drew off screen.
 class PictureWidget : public QWidget
 {
 public:
-    PictureWidget(const std::uint32_t *pixels, int width, int height, QWidget *parent = nullptr);
+    PictureWidget(const std::uint32_t *pixels, int width, int height, offscreen::PixelLayout layout,
+                  QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    const std::uint32_t *m_pixels;
-    int m_width, m_height;
+    QImage m_image;
 };

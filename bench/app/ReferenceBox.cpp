@@ -42,7 +42,8 @@ std::vector<ReferenceRenderer::Vertex> triangles()
 
 } // namespace
 
-ReferenceBox::ReferenceBox(int width, int height) : m_width(width), m_height(height)
+ReferenceBox::ReferenceBox(int width, int height, std::optional<offscreen::PixelLayout> layout)
+    : m_width(width), m_height(height)
 {
     m_context = offscreen::Context::create(nullptr);
     if (!m_context)
@@ -71,8 +72,9 @@ ReferenceBox::ReferenceBox(int width, int height) : m_width(width), m_height(hei
                                       0,
                                       -2.0f * back * front / (back - front),
                                       0};
-    m_renderer = std::make_unique<ReferenceRenderer>(m_surface->framebuffer(), width, height,
-                                                     triangles(), viewProjection);
+    m_renderer =
+        std::make_unique<ReferenceRenderer>(m_surface->framebuffer(), width, height, triangles(),
+                                            viewProjection, layout.value_or(m_surface->layout()));
 }
 
 // The renderer's GL objects go while the context is current.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <offscreen/Offscreen.h>
+#include <optional>
 
 // The viewer's box drawn by the plain OpenGL reference: its own EGL context and
 // a back surface of the view's size, the six faces of the box 15 units ahead of
@@ -13,12 +14,15 @@
 class ReferenceBox
 {
 public:
-    ReferenceBox(int width, int height);
+    // Reads each frame back in layout, or in the layout the driver reads
+    // fastest when none is given.
+    ReferenceBox(int width, int height, std::optional<offscreen::PixelLayout> layout = {});
     ~ReferenceBox();
 
     // One frame into pixels(); makes its context current first, as the view does.
     void frame();
     const std::uint32_t *pixels() const;
+    offscreen::PixelLayout layout() const { return m_renderer->layout(); }
     int width() const { return m_width; }
     int height() const { return m_height; }
 

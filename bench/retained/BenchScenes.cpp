@@ -85,9 +85,10 @@ void OwnContext::makeCurrent()
     m_context->makeCurrent();
 }
 
-const std::uint32_t *OwnContext::pixels() const
+std::vector<std::uint32_t> OwnContext::picture() const
 {
-    return m_surface->pixels();
+    return offscreen::toArgb(m_surface->pixels(), static_cast<std::size_t>(kWidth) * kHeight,
+                             m_surface->layout());
 }
 
 LayerScene::LayerScene(const std::vector<Polygon> &faces, bool firstFrame)
@@ -157,8 +158,10 @@ ReferenceScene::ReferenceScene(const std::vector<Polygon> &faces)
     viewProjection[14] = -2.0f * back * front / depth;
     const D3DRMSURFACE description = describeSurface(*m_surface);
     m_pixels = description.pixels;
-    m_renderer = std::make_unique<ReferenceRenderer>(description.framebuffer, kWidth, kHeight,
-                                                     triangles(faces), viewProjection);
+    // Read back the way the layer reads: the way the driver reads fastest.
+    m_renderer =
+        std::make_unique<ReferenceRenderer>(description.framebuffer, kWidth, kHeight,
+                                            triangles(faces), viewProjection, description.layout);
     frame();
 }
 

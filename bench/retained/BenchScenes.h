@@ -27,7 +27,8 @@ public:
     // Throws when the context or surface cannot be made.
     OwnContext();
     void makeCurrent();
-    const std::uint32_t *pixels() const;
+    // The surface's picture, as words 0xAARRGGBB.
+    std::vector<std::uint32_t> picture() const;
 
 protected:
     ~OwnContext();

@@ -1,6 +1,7 @@
 #include "ReferenceRenderer.h"
 
 #include <cstddef>
+#include <offscreen/GlPixelFormat.h>
 #include <string>
 #include <unordered_map>
 
@@ -56,11 +57,11 @@ void indexed(const std::vector<ReferenceRenderer::Vertex> &triangles,
 
 ReferenceRenderer::ReferenceRenderer(GLuint framebuffer, int width, int height,
                                      const std::vector<Vertex> &triangles,
-                                     const float viewProjection[16])
+                                     const float viewProjection[16], offscreen::PixelLayout layout)
     : m_framebuffer(framebuffer), m_width(width), m_height(height),
-      m_count(static_cast<GLsizei>(triangles.size())), m_program(offscreen::GlProgram::create()),
-      m_vertices(offscreen::GlBuffer::create()), m_indices(offscreen::GlBuffer::create()),
-      m_vertexArray(offscreen::GlVertexArray::create())
+      m_count(static_cast<GLsizei>(triangles.size())), m_layout(layout),
+      m_program(offscreen::GlProgram::create()), m_vertices(offscreen::GlBuffer::create()),
+      m_indices(offscreen::GlBuffer::create()), m_vertexArray(offscreen::GlVertexArray::create())
 {
     offscreen::GlShader vertex = compile(GL_VERTEX_SHADER, kVertex);
     offscreen::GlShader fragment = compile(GL_FRAGMENT_SHADER, kFragment);
@@ -105,5 +106,6 @@ void ReferenceRenderer::frame(std::uint32_t *pixels)
     glUseProgram(m_program.id());
     glBindVertexArray(m_vertexArray.id());
     glDrawElements(GL_TRIANGLES, m_count, GL_UNSIGNED_INT, nullptr);
-    glReadPixels(0, 0, m_width, m_height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+    const offscreen::GlPixelFormat read = offscreen::glPixelFormat(m_layout);
+    glReadPixels(0, 0, m_width, m_height, read.format, read.type, pixels);
 }

@@ -20,14 +20,9 @@
 
 namespace {
 
-bool samePicture(const std::uint32_t *a, const std::uint32_t *b)
+bool allBlack(const std::vector<std::uint32_t> &picture)
 {
-    return std::equal(a, a + kWidth * kHeight, b);
-}
-
-bool allBlack(const std::uint32_t *pixels)
-{
-    return std::all_of(pixels, pixels + kWidth * kHeight,
+    return std::all_of(picture.begin(), picture.end(),
                        [](std::uint32_t p) { return p == 0xff000000u; });
 }
 
@@ -74,7 +69,7 @@ void layerBesideReference(benchmark::State &state, const std::vector<Polygon> &f
             state.SkipWithError("a frame failed");
             return;
         }
-        if (!samePicture(layer.pixels(), reference.pixels())) {
+        if (layer.picture() != reference.picture()) {
             state.SkipWithError("the layer's picture differs from the reference's");
             return;
         }
@@ -102,19 +97,17 @@ void firstRender(benchmark::State &state)
             LayerScene scene(faces, false);
             const Cost made = making.stop();
             // Black until the first render.
-            if (!allBlack(scene.pixels())) {
+            if (!allBlack(scene.picture())) {
                 state.SkipWithError("the surface is not black after the device was made");
                 return;
             }
             bool failed = false;
             const Cost firstCost = frames(scene, 1, failed);
-            const std::vector<std::uint32_t> picture(scene.pixels(),
-                                                     scene.pixels() + kWidth * kHeight);
+            const std::vector<std::uint32_t> picture = scene.picture();
             Spread laterRound;
             for (int i = 0; i < 3; ++i)
                 laterRound.add(frames(scene, 1, failed).wallMs);
-            if (failed || allBlack(picture.data()) ||
-                !samePicture(picture.data(), scene.pixels())) {
+            if (failed || allBlack(picture) || picture != scene.picture()) {
                 state.SkipWithError("the first picture is not the later one");
                 return;
             }

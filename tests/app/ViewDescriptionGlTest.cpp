@@ -17,6 +17,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <offscreen/PixelLayout.h>
 #include <optional>
 #include <retained/RefPtr.h>
 #include <scene/UObjects.h>
@@ -172,8 +173,9 @@ protected:
 
     std::vector<std::uint32_t> picture() const
     {
-        const std::uint32_t *pixels = form->dxdraw->Surface()->pixels();
-        return {pixels, pixels + static_cast<std::ptrdiff_t>(width()) * height()};
+        const display::DrawingSurface *surface = form->dxdraw->Surface();
+        return offscreen::toArgb(surface->pixels(), static_cast<std::size_t>(width()) * height(),
+                                 surface->layout());
     }
 
     // The box drawn again through the view's own viewport and camera, each side in

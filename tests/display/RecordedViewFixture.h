@@ -16,13 +16,15 @@
 #include <display/TDXDraw.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <offscreen/PixelLayout.h>
 
-// Whether every pixel of the surface's memory is that colour.
+// Whether every pixel of the surface's memory is that colour (0xAARRGGBB).
 inline bool allPixels(const display::DrawingSurface &surface, std::uint32_t colour)
 {
     const auto count = static_cast<size_t>(surface.width()) * surface.height();
-    return std::all_of(surface.pixels(), surface.pixels() + count,
-                       [colour](std::uint32_t p) { return p == colour; });
+    return std::all_of(surface.pixels(), surface.pixels() + count, [&](std::uint32_t p) {
+        return offscreen::toArgb(p, surface.layout()) == colour;
+    });
 }
 
 // A window that notes in the log when it handles its own showing.

@@ -16,6 +16,7 @@
 #include <dlfcn.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <offscreen/PixelLayout.h>
 
 namespace {
 
@@ -24,8 +25,7 @@ constexpr QRgb kBlack = 0xff000000u;
 std::uint32_t surfaceCentre(const TDXDraw &view)
 {
     const auto *surface = view.Surface();
-    return surface->pixels()[static_cast<size_t>(surface->height() / 2) * surface->width() +
-                             surface->width() / 2];
+    return surface->argbAt(surface->width() / 2, surface->height() / 2);
 }
 
 QRgb screenCentre(TDXDraw &view)

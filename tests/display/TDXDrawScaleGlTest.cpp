@@ -28,7 +28,7 @@ QRect litBounds(const display::DrawingSurface &surface)
     QRect bounds;
     for (int y = 0; y < surface.height(); ++y)
         for (int x = 0; x < surface.width(); ++x)
-            if (surface.pixels()[static_cast<size_t>(y) * surface.width() + x] != kBlack)
+            if (surface.argbAt(x, y) != kBlack)
                 bounds |= QRect(x, y, 1, 1);
     return bounds;
 }
@@ -86,8 +86,7 @@ TEST_F(ScaledViewGlTest, AtAFractionalRatioThePictureIsPaintedOneToOne)
     int differing = 0;
     for (int y = 0; y < surface.height(); ++y)
         for (int x = 0; x < surface.width(); ++x)
-            if (painted.pixel(36 + x, 36 + y) !=
-                surface.pixels()[static_cast<size_t>(y) * surface.width() + x])
+            if (painted.pixel(36 + x, 36 + y) != surface.argbAt(x, y))
                 ++differing;
     EXPECT_EQ(differing, 0) << "pixels of the back surface not on the screen as they are";
 }
@@ -108,7 +107,7 @@ TEST_F(ScaledViewGlTest, OnAnotherScaleTheSameSceneIsDrawnAgainAtThatSize)
     EXPECT_NEAR(plain.top() * 1.5, fractional.top(), 2.0);
     EXPECT_NEAR(plain.width() * 1.5, fractional.width(), 2.0);
     EXPECT_NEAR(plain.height() * 1.5, fractional.height(), 2.0);
-    EXPECT_EQ(view->grab().toImage().pixel(264, 188), view->Surface()->pixels()[188 * 529 + 264])
+    EXPECT_EQ(view->grab().toImage().pixel(264, 188), view->Surface()->argbAt(264, 188))
         << "the new picture shown";
     EXPECT_EQ(initializations, 1) << "the set-up handlers ran again";
 }

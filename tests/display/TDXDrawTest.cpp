@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <RecordingDisplayDriver.h>
 #include <display/DisplayError.h>
+#include <display/SurfaceImage.h>
 #include <display/TDXDraw.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -226,6 +227,36 @@ TEST_F(TDXDrawTest, IsBlackAfterInitialisationAndShowsThePictureAfterRenderAndPr
     EXPECT_TRUE(allPixels(*view->Surface(), recording::kPictureColor));
     EXPECT_EQ(centre(*view), recording::kPictureColor);
 }
+
+class PixelLayoutTest : public TDXDrawTest,
+                        public ::testing::WithParamInterface<offscreen::PixelLayout>
+{
+};
+
+TEST_P(PixelLayoutTest, TheSurfaceIsPaintedFromItsOwnMemoryInTheColoursItHolds)
+{
+    platform->layout = GetParam();
+    view->Initialize();
+    EXPECT_EQ(view->Surface()->layout(), GetParam());
+    EXPECT_EQ(centre(*view), kBlack);
+    renderAndPresent();
+    EXPECT_EQ(centre(*view), recording::kPictureColor);
+
+    // The image painted lies over the memory the device read into: no copy.
+    const QImage image = display::surfaceImage(*view->Surface());
+    EXPECT_EQ(image.constBits(), reinterpret_cast<const uchar *>(view->Surface()->pixels()));
+    EXPECT_EQ(image.format(), display::imageFormat(GetParam()));
+    EXPECT_EQ(image.size(), QSize(529, 377));
+    EXPECT_EQ(image.pixel(0, 0), recording::kPictureColor);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, PixelLayoutTest,
+                         ::testing::Values(offscreen::PixelLayout::Argb32,
+                                           offscreen::PixelLayout::Rgba8888),
+                         [](const auto &row) {
+                             return row.param == offscreen::PixelLayout::Argb32 ? "Argb32"
+                                                                                : "Rgba8888";
+                         });
 
 TEST_F(TDXDrawTest, ASmallerSurfaceIsShownUnscaledCentredOnlyWithCenter)
 {

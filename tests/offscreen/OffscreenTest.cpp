@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <offscreen/GlError.h>
 #include <offscreen/GlObject.h>
+#include <offscreen/GlPixelFormat.h>
 #include <offscreen/Offscreen.h>
+#include <offscreen/PixelLayout.h>
 #include <ostream>
 #include <string>
 
@@ -94,6 +96,27 @@ TEST_F(OffscreenTest, SurfaceIsACompleteFramebufferOfItsSize)
     EXPECT_EQ(alpha, 8);
 }
 
+TEST_F(OffscreenTest, SurfaceReadsBackInTheLayoutTheDriverNames)
+{
+    auto surface = BackSurface::create(*m_context, 64, 32, true, nullptr);
+    ASSERT_TRUE(surface);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, surface->framebuffer());
+    GLint format = 0, type = 0;
+    glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &format);
+    glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_TYPE, &type);
+    EXPECT_EQ(surface->layout(), offscreen::layoutForRead(format, type))
+        << std::hex << format << " " << type;
+
+    // Read as the layout says, an orange clear comes back orange.
+    glBindFramebuffer(GL_FRAMEBUFFER, surface->framebuffer());
+    glClearColor(1.0f, 128.0f / 255.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const offscreen::GlPixelFormat read = offscreen::glPixelFormat(surface->layout());
+    glReadPixels(0, 0, 64, 32, read.format, read.type, surface->pixels());
+    EXPECT_EQ(offscreen::toArgb(surface->pixels()[100], surface->layout()), 0xffff8000u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(OffscreenTest, SurfaceWithoutDepthHasNone)
 {
     auto surface = BackSurface::create(*m_context, 16, 16, false, nullptr);
@@ -106,14 +129,17 @@ TEST_F(OffscreenTest, ClearBlackensTheBuffersAndTheMemory)
     auto surface = BackSurface::create(*m_context, 32, 16, true, nullptr);
     ASSERT_TRUE(surface);
     std::uint32_t *pixels = surface->pixels();
-    EXPECT_TRUE(std::all_of(pixels, pixels + 32 * 16, [](auto p) { return p == 0xff000000u; }));
+    const auto black = [&](std::uint32_t p) {
+        return offscreen::toArgb(p, surface->layout()) == 0xff000000u;
+    };
+    EXPECT_TRUE(std::all_of(pixels, pixels + 32 * 16, black));
 
     std::fill(pixels, pixels + 32 * 16, 0xffffffffu);
     glBindFramebuffer(GL_FRAMEBUFFER, surface->framebuffer());
     glClearColor(1, 1, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     surface->clear();
-    EXPECT_TRUE(std::all_of(pixels, pixels + 32 * 16, [](auto p) { return p == 0xff000000u; }));
+    EXPECT_TRUE(std::all_of(pixels, pixels + 32 * 16, black));
     GLubyte rgba[4] = {9, 9, 9, 9};
     glBindFramebuffer(GL_READ_FRAMEBUFFER, surface->framebuffer());
     glReadPixels(5, 5, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);

@@ -87,6 +87,10 @@ TEST_F(DrawFixture, BadSurfacesAndRectanglesAreRefused)
     surface = describeSurface(*m_surface);
     surface.framebuffer = 4242;
     EXPECT_EQ(m_root->CreateDeviceFromSurface(&surface, device.put()), D3DRMERR_BADVALUE);
+    surface = describeSurface(*m_surface);
+    surface.layout = static_cast<offscreen::PixelLayout>(2);
+    EXPECT_EQ(m_root->CreateDeviceFromSurface(&surface, device.put()), D3DRMERR_BADVALUE);
+    EXPECT_EQ(m_device->RestoreSurface(&surface), D3DRMERR_BADVALUE);
     EXPECT_FALSE(device);
 
     RefPtr<IDirect3DRMViewport> viewport;
@@ -177,8 +181,9 @@ TEST_P(BlackAfterTest, TheSurfaceIsBlackUntilTheFirstRender)
         ASSERT_EQ(m_root->CreateDeviceFromSurface(&surface, device.put()), D3DRM_OK);
     }
 
-    EXPECT_TRUE(std::all_of(m_surface->pixels(), m_surface->pixels() + kWidth * kHeight,
-                            [](std::uint32_t p) { return p == 0xff000000u; }));
+    EXPECT_TRUE(std::all_of(
+        m_surface->pixels(), m_surface->pixels() + kWidth * kHeight,
+        [&](std::uint32_t p) { return offscreen::toArgb(p, surface.layout) == 0xff000000u; }));
     std::vector<std::uint8_t> colour(static_cast<std::size_t>(kWidth) * kHeight * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, surface.framebuffer);
     glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, colour.data());
@@ -212,6 +217,60 @@ TEST_P(BlackAfterTest, TheSurfaceIsBlackUntilTheFirstRender)
 
 INSTANTIATE_TEST_SUITE_P(Cases, BlackAfterTest, ::testing::Values(false, true),
                          [](const auto &row) { return row.param ? "Restored" : "Made"; });
+
+// The layout a surface reads back in changes what lies in its memory, never
+// the colours: the viewer's box from a few cameras, read both ways by devices
+// of their own on the same framebuffer, gives the same picture.
+TEST_F(DrawFixture, EitherPixelLayoutReadsTheSameColours)
+{
+    using offscreen::PixelLayout;
+    addViewerScene();
+    const std::size_t count = static_cast<std::size_t>(kWidth) * kHeight;
+    struct Reader
+    {
+        PixelLayout layout;
+        std::vector<std::uint32_t> memory;
+        RefPtr<IDirect3DRMDevice2> device;
+        RefPtr<IDirect3DRMViewport> viewport;
+    };
+    std::vector<Reader> readers;
+    for (PixelLayout layout : {PixelLayout::Argb32, PixelLayout::Rgba8888}) {
+        Reader reader{layout, std::vector<std::uint32_t>(count), {}, {}};
+        D3DRMSURFACE surface = describeSurface(*m_surface);
+        surface.pixels = reader.memory.data();
+        surface.layout = layout;
+        ASSERT_EQ(m_root->CreateDeviceFromSurface(&surface, reader.device.put()), D3DRM_OK);
+        ASSERT_EQ(m_root->CreateViewport(reader.device.get(), m_camera.get(), 0, 0, kWidth, kHeight,
+                                         reader.viewport.put()),
+                  D3DRM_OK);
+        ASSERT_EQ(reader.viewport->SetBack(5000.0f), D3DRM_OK);
+        readers.push_back(std::move(reader));
+    }
+    const D3DVECTOR cameras[][3] = {{{2, 7, 0}, {0, -0.3f, 1}, {0, 1, 0}},
+                                    {{-3, 1, 4}, {0.2f, 0, 1}, {0.3f, 1, 0}},
+                                    {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}}};
+    for (const auto &[position, direction, up] : cameras) {
+        m_camera->SetPosition(m_scene.get(), position.x, position.y, position.z);
+        m_camera->SetOrientation(m_scene.get(), direction.x, direction.y, direction.z, up.x, up.y,
+                                 up.z);
+        std::vector<std::vector<std::uint32_t>> pictures;
+        for (Reader &reader : readers) {
+            ASSERT_EQ(reader.viewport->Clear(), D3DRM_OK);
+            ASSERT_EQ(reader.viewport->Render(m_scene.get()), D3DRM_OK);
+            ASSERT_EQ(reader.device->Update(), D3DRM_OK);
+            pictures.push_back(offscreen::toArgb(reader.memory.data(), count, reader.layout));
+        }
+        const auto lit = std::count_if(pictures[0].begin(), pictures[0].end(),
+                                       [](std::uint32_t p) { return (p & 0xffffffu) != 0; });
+        EXPECT_GT(lit, 1000) << "the box is in the picture";
+        const auto differing =
+            std::mismatch(pictures[0].begin(), pictures[0].end(), pictures[1].begin());
+        EXPECT_TRUE(differing.first == pictures[0].end())
+            << "from " << position.x << ", " << position.y << ", " << position.z << ": pixel "
+            << differing.first - pictures[0].begin() << " is " << std::hex << *differing.second
+            << " read as RGBA bytes, " << *differing.first << " as ARGB words";
+    }
+}
 
 TEST_F(DrawFixture, MeshesThatGoLeaveTheDevice)
 {

@@ -131,7 +131,8 @@ void DrawFixture::render()
 
 Rgb DrawFixture::at(int x, int y) const
 {
-    const std::uint32_t pixel = m_surface->pixels()[y * kWidth + x];
+    const std::uint32_t pixel =
+        offscreen::toArgb(m_surface->pixels()[y * kWidth + x], m_surface->layout());
     EXPECT_EQ(pixel >> 24, 0xffu) << "alpha at " << x << "," << y;
     return rgb(pixel);
 }

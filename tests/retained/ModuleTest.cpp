@@ -58,8 +58,8 @@ TEST_F(ModuleTest, EntryPointMakesARootThatDraws)
         EXPECT_EQ(viewport->Render(scene.get()), D3DRM_OK);
         EXPECT_EQ(device->Update(), D3DRM_OK);
     }
-    EXPECT_EQ(surface->pixels()[24 * 64 + 32], 0xffff8000u);
-    EXPECT_EQ(surface->pixels()[0], 0xff000000u);
+    EXPECT_EQ(offscreen::toArgb(surface->pixels()[24 * 64 + 32], surface->layout()), 0xffff8000u);
+    EXPECT_EQ(offscreen::toArgb(surface->pixels()[0], surface->layout()), 0xff000000u);
 }
 
 } // namespace

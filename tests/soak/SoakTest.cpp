@@ -12,6 +12,7 @@
 #include <display/TDXDraw.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <offscreen/PixelLayout.h>
 #include <string>
 #include <toolkit/TSpinEdit.h>
 #include <vector>
@@ -45,16 +46,18 @@ long residentKb()
     return -1;
 }
 
+// The back surface's pixels as 0xAARRGGBB, whatever layout it reads them in.
 std::vector<std::uint32_t> picture(const TDXDraw &view)
 {
     const display::DrawingSurface *surface = view.Surface();
-    const std::uint32_t *pixels = surface->pixels();
-    return {pixels, pixels + surface->width() * surface->height()};
+    return offscreen::toArgb(surface->pixels(),
+                             static_cast<std::size_t>(surface->width()) * surface->height(),
+                             surface->layout());
 }
 
 std::uint32_t at(const TDXDraw &view, int x, int y)
 {
-    return view.Surface()->pixels()[y * view.Surface()->width() + x];
+    return view.Surface()->argbAt(x, y);
 }
 
 constexpr std::uint32_t kBlack = 0xff000000u;

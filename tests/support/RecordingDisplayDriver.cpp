@@ -52,18 +52,20 @@ private:
 class Surface final : public display::DrawingSurface
 {
 public:
-    Surface(std::shared_ptr<Log> log, int width, int height, int depthBits)
+    Surface(std::shared_ptr<Log> log, int width, int height, int depthBits,
+            offscreen::PixelLayout layout)
         : m_log(std::move(log)), m_name(m_log->nextName("surface")), m_width(width),
-          m_height(height), m_depthBits(depthBits),
+          m_height(height), m_depthBits(depthBits), m_layout(layout),
           // Not black, so a missing clear shows.
-          m_pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0xffff00ffu)
+          m_pixels(static_cast<size_t>(width) * static_cast<size_t>(height),
+                   offscreen::fromArgb(0xffff00ffu, layout))
     {
     }
     ~Surface() override { m_log->add("~" + m_name); }
     const std::string &name() const { return m_name; }
     D3DRMSURFACE description() override
     {
-        return {0, m_width, m_height, m_depthBits, m_pixels.data()};
+        return {0, m_width, m_height, m_depthBits, m_pixels.data(), m_layout};
     }
     int width() const override { return m_width; }
     int height() const override { return m_height; }
@@ -71,14 +73,16 @@ public:
     void clear() override
     {
         m_log->add(m_name + ".clear()");
-        std::fill(m_pixels.begin(), m_pixels.end(), 0xff000000u);
+        std::fill(m_pixels.begin(), m_pixels.end(), offscreen::fromArgb(0xff000000u, m_layout));
     }
     const std::uint32_t *pixels() const override { return m_pixels.data(); }
+    offscreen::PixelLayout layout() const override { return m_layout; }
 
 private:
     std::shared_ptr<Log> m_log;
     std::string m_name;
     int m_width, m_height, m_depthBits;
+    offscreen::PixelLayout m_layout;
     std::vector<std::uint32_t> m_pixels;
 };
 
@@ -132,8 +136,8 @@ RecordingDisplayDriver::createBackSurface(display::DrawingContext &, int width, 
                                           std::string *)
 {
     *failure = offscreen::Failure::None;
-    auto surface = std::make_unique<Surface>(m_log, width, height,
-                                             wantDepth && m_platform->depthAvailable ? 24 : 0);
+    auto surface = std::make_unique<Surface>(
+        m_log, width, height, wantDepth && m_platform->depthAvailable ? 24 : 0, m_platform->layout);
     m_log->add("driver.createBackSurface(" + std::to_string(width) + "x" + std::to_string(height) +
                (wantDepth ? ", depth, " : ", ") + surface->name() + ")");
     return surface;

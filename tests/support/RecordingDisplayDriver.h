@@ -26,6 +26,8 @@ struct Platform
     bool hardware = false;
     // Whether a back surface gets the depth buffer asked for.
     bool depthAvailable = true;
+    // How the back surfaces made hold their pixels.
+    offscreen::PixelLayout layout = offscreen::PixelLayout::Argb32;
     // Copied into each root as it is made.
     RootFaults rootFaults;
     // Set to make the current context report a reset; a new context clears it.

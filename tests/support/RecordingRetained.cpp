@@ -269,7 +269,7 @@ HRESULT Device::Update()
     if (m_surface.pixels)
         std::fill_n(m_surface.pixels,
                     static_cast<size_t>(m_surface.width) * static_cast<size_t>(m_surface.height),
-                    kPictureColor);
+                    offscreen::fromArgb(kPictureColor, m_surface.layout));
     return D3DRM_OK;
 }
 

@@ -61,6 +61,7 @@ public:
     int depthBits() const override { return m_surface->depthBits(); }
     void clear() override { m_surface->clear(); }
     const std::uint32_t *pixels() const override { return m_surface->pixels(); }
+    offscreen::PixelLayout layout() const override { return m_surface->layout(); }
 
 private:
     std::unique_ptr<offscreen::BackSurface> m_surface;

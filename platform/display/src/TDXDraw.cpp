@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <display/DisplayError.h>
 #include <display/QueuedInput.h>
+#include <display/SurfaceImage.h>
 #include <display/TDXDraw.h>
 #include <exception>
 #include <tuple>
@@ -348,10 +349,19 @@ void TDXDraw::paintEvent(QPaintEvent *)
     if (devicePixelRatioF() != m_triedRatio)
         queueRatioCheck();
     const QRectF picture = pictureRect();
-    QImage image(reinterpret_cast<const uchar *>(surface->pixels()), surface->width(),
-                 surface->height(), surface->width() * 4, QImage::Format_RGB32);
-    image.setDevicePixelRatio(m_surfaceRatio);
     if (!picture.contains(QRectF(rect())))
         painter.fillRect(rect(), backgroundColor());
-    painter.drawImage(picture.topLeft(), image);
+    painter.drawImage(picture.topLeft(), surfacePicture(*surface));
+}
+
+const QImage &TDXDraw::surfacePicture(const display::DrawingSurface &surface)
+{
+    // Made over the surface's memory, so again only when that memory is
+    // another: the same address, size, layout and scale is the same picture.
+    if (m_picture.constBits() != reinterpret_cast<const uchar *>(surface.pixels()) ||
+        m_picture.width() != surface.width() || m_picture.height() != surface.height() ||
+        m_picture.format() != display::imageFormat(surface.layout()) ||
+        m_picture.devicePixelRatio() != m_surfaceRatio)
+        m_picture = display::surfaceImage(surface, m_surfaceRatio);
+    return m_picture;
 }

@@ -5,6 +5,7 @@
 #include <offscreen/ErrorNames.h>
 #include <offscreen/GlError.h>
 #include <offscreen/GlObject.h>
+#include <offscreen/GlPixelFormat.h>
 #include <offscreen/Offscreen.h>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ struct BackSurface::Impl
     int width = 0;
     int height = 0;
     int depthBits = 0;
+    PixelLayout layout = PixelLayout::Argb32;
     GlRenderbuffer colour;
     GlRenderbuffer depth;
     GlFramebuffer framebuffer;
@@ -79,8 +81,7 @@ std::unique_ptr<BackSurface> BackSurface::create(Context &context, int width, in
     impl->width = width;
     impl->height = height;
     try {
-        impl->pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
-                            0xff000000u);
+        impl->pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     } catch (const std::bad_alloc &) {
         return fail("no memory to read " + size + " pixels back into");
     }
@@ -124,6 +125,9 @@ std::unique_ptr<BackSurface> BackSurface::create(Context &context, int width, in
                         framebufferStatusName(status));
     }
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    // Asked of the complete framebuffer: the answer depends on its colour buffer.
+    impl->layout = fastestReadLayout();
+    clearGlErrors();
 
     auto surface = std::unique_ptr<BackSurface>(new BackSurface(std::move(impl)));
     surface->clear();
@@ -154,9 +158,14 @@ int BackSurface::depthBits() const
     return m_impl->depthBits;
 }
 
+PixelLayout BackSurface::layout() const
+{
+    return m_impl->layout;
+}
+
 void BackSurface::clear()
 {
-    std::fill(m_impl->pixels.begin(), m_impl->pixels.end(), 0xff000000u);
+    std::fill(m_impl->pixels.begin(), m_impl->pixels.end(), fromArgb(0xff000000u, m_impl->layout));
     if (!m_impl->context->makeCurrent())
         return;
     glBindFramebuffer(GL_FRAMEBUFFER, m_impl->framebuffer.id());

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <new>
 #include <offscreen/GlError.h>
+#include <offscreen/GlPixelFormat.h>
 #include <string_view>
 
 namespace retained {
@@ -18,6 +19,9 @@ HRESULT checkSurface(const D3DRMSURFACE *surface)
 {
     if (surface == nullptr || surface->width < 1 || surface->height < 1 ||
         surface->pixels == nullptr)
+        return D3DRMERR_BADVALUE;
+    if (surface->layout != offscreen::PixelLayout::Argb32 &&
+        surface->layout != offscreen::PixelLayout::Rgba8888)
         return D3DRMERR_BADVALUE;
     if (surface->framebuffer != 0 && glIsFramebuffer(surface->framebuffer) != GL_TRUE)
         return D3DRMERR_BADVALUE;
@@ -125,13 +129,13 @@ HRESULT Device::Update()
         return D3DRMERR_DEVICEFAILED;
     offscreen::clearGlErrors();
     // The picture was drawn upside down, so GL's bottom-up rows come out top
-    // row first; BGRA bytes on a little-endian word are 0xAARRGGBB.
+    // row first, in the layout the surface's memory has.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_surface.framebuffer);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glReadPixels(0, 0, m_surface.width, m_surface.height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                 m_surface.pixels);
+    const offscreen::GlPixelFormat read = offscreen::glPixelFormat(m_surface.layout);
+    glReadPixels(0, 0, m_surface.width, m_surface.height, read.format, read.type, m_surface.pixels);
     return glGetError() == GL_NO_ERROR ? D3DRM_OK : D3DRMERR_DEVICEFAILED;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -191,6 +192,8 @@ private:
     void clearToBlack();
     QColor backgroundColor() const;
     QRectF pictureRect() const;
+    // The back surface as the image painted, without a copy.
+    const QImage &surfacePicture(const display::DrawingSurface &surface);
     QString stateText() const;
     void updateToolTip();
 
@@ -226,6 +229,7 @@ private:
     QString m_failureCause;
     // Read once at initialisation: the device's name and kind do not change.
     QString m_deviceText;
+    QImage m_picture;
     display::DisplaySession m_session;
 };
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <offscreen/Failure.h>
+#include <offscreen/PixelLayout.h>
 #include <string>
 
 namespace offscreen {
@@ -44,7 +45,7 @@ private:
 
 // A framebuffer object of a fixed size in a Context, with an RGBA8 colour
 // buffer, a depth buffer when asked for and available, and the memory the
-// device reads its pixels back into.
+// device reads its pixels back into, in the layout the driver reads fastest.
 class BackSurface
 {
 public:
@@ -66,10 +67,13 @@ public:
     int depthBits() const;
     // Clears the GL buffers and the memory to black.
     void clear();
-    // width * height words, top row first, 0xffRRGGBB: the memory a renderer
-    // reads the framebuffer back into, and what it left there.
+    // width * height words, top row first, in layout(): the memory a
+    // renderer reads the framebuffer back into, and what it left there.
     const std::uint32_t *pixels() const;
     std::uint32_t *pixels();
+    // How pixels() holds each pixel: what the driver named as its fastest
+    // read format for the framebuffer when the surface was made.
+    PixelLayout layout() const;
 
 private:
     struct Impl;

@@ -9,6 +9,7 @@
 // is the side from which its vertices run clockwise.
 
 #include <cstdint>
+#include <offscreen/PixelLayout.h>
 #include <retained/OrientationRule.h>
 
 using D3DVALUE = float;
@@ -56,14 +57,16 @@ struct D3DVECTOR
 using D3DRMMATRIX4D = D3DVALUE[4][4];
 
 // The drawing target a device is made on: an OpenGL framebuffer object in the
-// context current on this thread, and the memory its pixels are read back to.
+// context current on this thread, and the memory its pixels are read back to
+// in the layout given.
 struct D3DRMSURFACE
 {
     unsigned framebuffer;  // GL framebuffer name; 0 is the context's default
     int width;             // pixels
     int height;            // pixels
     int depthBits;         // 16, 24 or 32 when a depth buffer is attached, else 0
-    std::uint32_t *pixels; // width * height words, top row first, 0xffRRGGBB
+    std::uint32_t *pixels; // width * height words, top row first, in layout
+    offscreen::PixelLayout layout;
 };
 
 struct IUnknown

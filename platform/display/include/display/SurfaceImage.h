@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QImage>
+#include <display/DrawingSurface.h>
+#include <offscreen/PixelLayout.h>
+
+namespace display {
+
+// The image format that holds opaque pixels laid out as layout is: the toolkit
+// paints such an image without converting it first.
+QImage::Format imageFormat(offscreen::PixelLayout layout);
+
+// The surface's memory as an image of that device pixel ratio, without a copy:
+// it reads what the surface holds at the moment it is painted or read, and is
+// valid as long as the surface is. Null while the surface has no pixels.
+QImage surfaceImage(const DrawingSurface &surface, qreal devicePixelRatio = 1.0);
+
+} // namespace display
