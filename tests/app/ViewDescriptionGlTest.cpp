@@ -5,6 +5,7 @@
 // the view it fills, and the same box with a colour for each side, drawn
 // through the same camera, for which sides show.
 
+#include <AskedToolTip.h>
 #include <QAccessible>
 #include <QApplication>
 #include <QTest>
@@ -132,7 +133,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return form->dxdraw->state() != TDXDraw::State::NotInitialized; }));
-        ASSERT_TRUE(form->dxdraw->Initialized()) << form->dxdraw->toolTip().toStdString();
+        ASSERT_TRUE(form->dxdraw->Initialized()) << form->dxdraw->stateText().toStdString();
     }
 
     std::string description() const
@@ -339,7 +340,7 @@ TEST_F(ViewDescriptionGlTest, TheTooltipNamesThisMachinesSoftwareDeviceAndTheRen
     const int depth = form->dxdraw->Surface()->depthBits();
     ASSERT_GT(depth, 0);
     const std::string device = form->dxdraw->D3DRMDevice()->GetDriverName();
-    const std::string toolTip = form->dxdraw->toolTip().toStdString();
+    const std::string toolTip = askedToolTip(*form->dxdraw);
     const std::string fixed =
         "Device: " + device + " (software)\nDepth buffer: " + std::to_string(depth) + "-bit\n";
     EXPECT_EQ(toolTip.substr(0, fixed.size()), fixed);

@@ -3,6 +3,7 @@
 
 #include "RecordingWindow.h"
 
+#include <AskedToolTip.h>
 #include <QEvent>
 #include <QLineEdit>
 #include <array>
@@ -132,9 +133,9 @@ TEST_F(ExplainingWindow, RendersSetNoTooltipWhileTheFaultStaysTheSame)
 
 TEST_F(ExplainingWindow, TheViewNamesItsStateThenTheRecordingDevice)
 {
-    EXPECT_EQ(form->dxdraw->toolTip(), "Not initialised yet.");
+    EXPECT_EQ(askedToolTip(*form->dxdraw), "Not initialised yet.");
     show();
-    EXPECT_EQ(form->dxdraw->toolTip(),
+    EXPECT_EQ(askedToolTip(*form->dxdraw),
               "Device: recording (software)\nDepth buffer: 24-bit\nLast render: none yet");
 
     auto clock = std::chrono::steady_clock::time_point{} + 1s;
@@ -143,7 +144,7 @@ TEST_F(ExplainingWindow, TheViewNamesItsStateThenTheRecordingDevice)
         return clock;
     });
     QTest::mouseClick(form->Button1, Qt::LeftButton);
-    EXPECT_EQ(form->dxdraw->toolTip(),
+    EXPECT_EQ(askedToolTip(*form->dxdraw),
               "Device: recording (software)\nDepth buffer: 24-bit\nLast render: 1.2 ms");
 }
 
@@ -160,9 +161,9 @@ TEST_F(ExplainingWindow, AfterAFailureTheViewNamesItWithTheMessageShown)
     const std::string toolTip = "Initialisation failed: " + shown + "\n/recorded/" +
                                 m_driver->libraryFileName() +
                                 ": cannot be opened: No such file or directory";
-    EXPECT_EQ(form->dxdraw->toolTip().toStdString(), toolTip);
+    EXPECT_EQ(askedToolTip(*form->dxdraw), toolTip);
     QTest::mouseClick(form->Button1, Qt::LeftButton);
-    EXPECT_EQ(form->dxdraw->toolTip().toStdString(), toolTip);
+    EXPECT_EQ(askedToolTip(*form->dxdraw), toolTip);
 }
 
 } // namespace

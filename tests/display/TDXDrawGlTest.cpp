@@ -4,6 +4,7 @@
 #include "FaultyDisplayDriver.h"
 #include "StoredOptions.h"
 
+#include <AskedToolTip.h>
 #include <LitSquare.h>
 #include <QApplication>
 #include <QImage>
@@ -157,8 +158,7 @@ TEST_F(TDXDrawGlTest, TheRealBackSurfacesReasonReachesTheMessage)
         EXPECT_EQ(error.cause(), cause);
     }
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Surface cannot be made: " + cause + "\n");
-    EXPECT_EQ(view.toolTip().toStdString(),
-              "Initialisation failed: Surface cannot be made\n" + cause);
+    EXPECT_EQ(askedToolTip(view), "Initialisation failed: Surface cannot be made\n" + cause);
 }
 
 TEST_F(TDXDrawGlTest, AViewWhoseWindowWasNeverShownHasNoPrimarySurface)

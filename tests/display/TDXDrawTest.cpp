@@ -4,6 +4,7 @@
 
 #include "RecordedViewFixture.h"
 
+#include <AskedToolTip.h>
 #include <QApplication>
 #include <QEvent>
 #include <QImage>
@@ -567,7 +568,7 @@ TEST_P(FailureTest, ReportsTheStepReleasesEverythingAndStaysFailed)
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               std::string(c.message) + ": " + c.cause + "\n")
         << "one line, once";
-    EXPECT_EQ(view->toolTip().toStdString(),
+    EXPECT_EQ(askedToolTip(*view),
               "Initialisation failed: " + std::string(c.message) + "\n" + c.cause);
 
     EXPECT_EQ(view->state(), TDXDraw::State::Failed);

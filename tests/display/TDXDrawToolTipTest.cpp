@@ -3,6 +3,7 @@
 
 #include "RecordedViewFixture.h"
 
+#include <AskedToolTip.h>
 #include <QWidget>
 #include <RecordingDisplayDriver.h>
 #include <chrono>
@@ -43,7 +44,7 @@ protected:
         times.push_back(start + elapsed);
     }
 
-    std::string toolTip() const { return view->toolTip().toStdString(); }
+    std::string toolTip() const { return askedToolTip(*view); }
 
     std::deque<Clock::time_point> times;
 };
@@ -215,6 +216,37 @@ TEST_P(FailureToolTipTest, NamesTheFailureWithTheMessageShown)
 
 INSTANTIATE_TEST_SUITE_P(Steps, FailureToolTipTest, ::testing::ValuesIn(kFailureCases),
                          [](const auto &row) { return std::string(row.param.name); });
+
+// Counts the tooltip changes a widget is told of.
+class ToolTipChanges : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ToolTipChange)
+            ++count;
+        return false;
+    }
+};
+
+TEST_F(ToolTipTest, IsMadeWhenAskedForAndNotByRendering)
+{
+    ToolTipChanges changes;
+    view->installEventFilter(&changes);
+    view->Initialize();
+    for (int i = 0; i < 3; ++i) {
+        nextRenderTakes(2ms);
+        view->Render();
+        view->Flip();
+    }
+    EXPECT_EQ(changes.count, 0) << "no render or present touches the tooltip";
+    EXPECT_TRUE(view->toolTip().isEmpty());
+    EXPECT_EQ(toolTip(), "Device: recording (software)\nDepth buffer: 24-bit\nLast render: 2.0 ms");
+    EXPECT_EQ(view->stateText().toStdString(), toolTip()) << "the one text, whoever asks";
+}
 
 TEST_F(ToolTipTest, AHandlersExceptionLeavesTheViewInitialisedAndSoNamed)
 {

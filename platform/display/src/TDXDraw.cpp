@@ -1,8 +1,10 @@
 #include <QEvent>
+#include <QHelpEvent>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QToolTip>
 #include <algorithm>
 #include <display/DisplayError.h>
 #include <display/QueuedInput.h>
@@ -52,7 +54,6 @@ TDXDraw::TDXDraw(std::unique_ptr<display::DisplayDriver> driver, QWidget *parent
     setRenderClock(nullptr);
     setInputPending(nullptr);
     watchWindow();
-    updateToolTip();
 }
 
 TDXDraw::~TDXDraw()
@@ -125,6 +126,12 @@ bool TDXDraw::event(QEvent *event)
 #endif
         queueRatioCheck();
         break;
+    case QEvent::ToolTip: {
+        // Made only now: no render or present spends anything on it.
+        const auto *help = static_cast<QHelpEvent *>(event);
+        QToolTip::showText(help->globalPos(), stateText(), this, rect());
+        return true;
+    }
     default:
         break;
     }
@@ -164,7 +171,6 @@ void TDXDraw::Initialize()
     } catch (...) {
         m_state = State::Failed;
         std::tie(m_failureMessage, m_failureCause) = currentExceptionText();
-        updateToolTip();
         update();
         throw;
     }
@@ -178,7 +184,6 @@ void TDXDraw::Initialize()
                                            : QStringLiteral("unnamed renderer"),
                  device->IsHardware() ? QStringLiteral("hardware") : QStringLiteral("software"));
     m_state = State::Initialized;
-    updateToolTip();
     // A handler's exception goes on to the caller, but the view it leaves is
     // initialised and shows black, like after handlers that return.
     try {
@@ -258,7 +263,6 @@ void TDXDraw::Render()
     m_session.render();
     m_lastRenderTime = m_renderClock() - start;
     m_showsPicture = true;
-    updateToolTip();
 }
 
 QString TDXDraw::stateText() const
@@ -287,13 +291,6 @@ QString TDXDraw::stateText() const
     return m_deviceText + u'\n' + depth + u'\n' + time;
 }
 
-void TDXDraw::updateToolTip()
-{
-    const QString text = stateText();
-    if (text != toolTip())
-        setToolTip(text);
-}
-
 void TDXDraw::Flip()
 {
     if (!Initialized())
@@ -309,7 +306,6 @@ void TDXDraw::Flip()
         // The new surface may have another depth buffer.
         m_optionsInEffect.setFlag(doZBuffer, m_options.testFlag(doZBuffer) &&
                                                  m_session.surface()->depthBits() > 0);
-        updateToolTip();
     }
     // With input waiting, this picture is replaced within the same period: waiting for it
     // would only leave the view further behind the controls.

@@ -20,7 +20,7 @@
 // and presents that surface in its own area. It builds no scene of its own.
 // Its tooltip names its state: the device, the depth buffer and the last
 // render's time once initialised, the failure's message and cause after a
-// failure.
+// failure. The text is made when the tooltip is asked for, never per frame.
 class TDXDraw : public QWidget
 {
     Q_OBJECT
@@ -94,6 +94,8 @@ public:
     // The technical cause behind it (display::DisplayError::cause); empty when
     // none is known.
     QString failureCause() const { return m_failureCause; }
+    // The view's state in words, as its tooltip shows it: made anew on each call.
+    QString stateText() const;
 
     bool AutoInitialize() const { return m_autoInitialize; }
     void setAutoInitialize(bool value) { m_autoInitialize = value; }
@@ -194,8 +196,6 @@ private:
     QRectF pictureRect() const;
     // The back surface as the image painted, without a copy.
     const QImage &surfacePicture(const display::DrawingSurface &surface);
-    QString stateText() const;
-    void updateToolTip();
 
     bool m_autoInitialize = true;
     bool m_autoSize = true;
