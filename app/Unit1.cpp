@@ -223,7 +223,13 @@ void TForm1::describeView()
     // The viewport covers the whole device.
     const ViewVolume view{viewport->GetField(), viewport->GetFront(), viewport->GetBack(),
                           device->GetWidth(), device->GetHeight()};
-    const QString description = viewDescription(viewFacts(*m_box, pose, view));
+    // Most pictures are described in the words of the last: the text is made
+    // only when they change.
+    const DescriptionKey key = descriptionKey(viewFacts(*m_box, pose, view));
+    if (key == m_described)
+        return;
+    m_described = key;
+    const QString description = viewDescription(key);
     // Setting it tells assistive technology, even when it says the same again.
     if (description != dxdraw->accessibleDescription())
         dxdraw->setAccessibleDescription(description);

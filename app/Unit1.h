@@ -84,4 +84,6 @@ private:
     OrientationFault m_orientationFault = OrientationFault::None;
     // Where dxdrawInitialize put the box; nothing before it has run.
     std::optional<BoxVolume> m_box;
+    // What the view's description last said; nothing before the first picture.
+    std::optional<DescriptionKey> m_described;
 };

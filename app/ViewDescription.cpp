@@ -2,16 +2,41 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 #include <retained/OrientationRule.h>
-#include <vector>
 
 namespace {
 
-using Polygon = std::vector<glm::dvec3>;
+// A convex polygon of up to N corners, held in place: working out what the
+// camera sees runs with every picture and allocates nothing.
+template <typename Point, std::size_t N> class SmallPolygon
+{
+public:
+    void push_back(const Point &point)
+    {
+        // Clipping a side (four corners) to six planes adds one corner a plane at most.
+        if (m_size < N)
+            m_points[m_size++] = point;
+    }
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    const Point &operator[](std::size_t i) const { return m_points[i]; }
+    const Point *begin() const { return m_points.data(); }
+    const Point *end() const { return m_points.data() + m_size; }
+
+private:
+    std::array<Point, N> m_points{};
+    std::size_t m_size = 0;
+};
+
+constexpr std::size_t kMostCorners = 4 + 6;
+using Polygon = SmallPolygon<glm::dvec3, kMostCorners>;
+using ViewPolygon = SmallPolygon<glm::dvec2, kMostCorners>;
 
 // The sides' names, in BoxSide order.
 const char *const kSideNames[kBoxSides] = {"front", "back", "top", "bottom", "left", "right"};
@@ -95,7 +120,7 @@ Polygon clip(const Polygon &polygon, const glm::dvec4 &plane)
 
 // A polygon in camera coordinates cut to the view volume, then projected onto the
 // view: x from 0 (left edge) to 1 (right), y from 0 (top) to 1 (bottom).
-std::vector<glm::dvec2> onView(Polygon polygon, const ViewVolume &view)
+ViewPolygon onView(Polygon polygon, const ViewVolume &view)
 {
     const glm::dvec2 half = halfExtents(view);
     const glm::dvec4 planes[] = {
@@ -107,14 +132,14 @@ std::vector<glm::dvec2> onView(Polygon polygon, const ViewVolume &view)
         if (polygon.empty())
             return {};
     }
-    std::vector<glm::dvec2> projected;
+    ViewPolygon projected;
     for (const glm::dvec3 &p : polygon)
         projected.push_back(
             {(p.x / (p.z * half.x) + 1.0) / 2.0, (1.0 - p.y / (p.z * half.y)) / 2.0});
     return projected;
 }
 
-double area(const std::vector<glm::dvec2> &polygon)
+double area(const ViewPolygon &polygon)
 {
     double twice = 0;
     for (std::size_t i = 0; i < polygon.size(); ++i) {
@@ -142,13 +167,13 @@ bool turnedToCamera(const BoxVolume &box, const Side &side, const CameraPose &ca
 }
 
 // The part of a side the view shows, projected onto it; empty when none.
-std::vector<glm::dvec2> sideOnView(const BoxVolume &box, const Side &side, const CameraPose &camera,
-                                   const CameraAxes &axes, const ViewVolume &view)
+ViewPolygon sideOnView(const BoxVolume &box, const Side &side, const CameraPose &camera,
+                       const CameraAxes &axes, const ViewVolume &view)
 {
     Polygon polygon;
     for (const glm::dvec3 &corner : corners(box, side))
         polygon.push_back(toCamera(corner, camera, axes));
-    std::vector<glm::dvec2> seen = onView(std::move(polygon), view);
+    ViewPolygon seen = onView(polygon, view);
     if (seen.size() < 3 || !(area(seen) > 0))
         return {};
     return seen;
@@ -202,41 +227,54 @@ void placeUnseen(const BoxVolume &box, const CameraPose &camera, const CameraAxe
     facts.upDown = y < -1 ? -1 : y > 1 ? 1 : 0;
 }
 
-QString amount(double covered)
+// The percentage said: 0 for "less than 1%", 100 for "nearly all".
+int amountSaid(double covered)
 {
     const double percent = covered * 100.0;
     if (percent < 0.5)
-        return QStringLiteral("less than 1%");
+        return 0;
     if (percent < 9.5)
-        return QStringLiteral("about %1%").arg(std::lround(percent));
+        return static_cast<int>(std::lround(percent));
     if (percent < 95.0)
-        return QStringLiteral("about %1%").arg(std::lround(percent / 10.0) * 10);
-    return QStringLiteral("nearly all");
+        return static_cast<int>(std::lround(percent / 10.0) * 10);
+    return 100;
 }
 
-// Where the middle of what is drawn lies, by thirds of the view.
-QString place(const ViewFacts &facts)
+QString amount(int said)
 {
-    const double x = (facts.left + facts.right) / 2.0;
-    const double y = (facts.top + facts.bottom) / 2.0;
-    const QString across = x < 1.0 / 3.0   ? QStringLiteral("left")
-                           : x > 2.0 / 3.0 ? QStringLiteral("right")
-                                           : QString();
-    const QString upDown = y < 1.0 / 3.0   ? QStringLiteral("top")
-                           : y > 2.0 / 3.0 ? QStringLiteral("bottom")
-                                           : QString();
-    if (across.isEmpty() && upDown.isEmpty())
-        return QStringLiteral("in the centre");
-    if (across.isEmpty() || upDown.isEmpty())
-        return QStringLiteral("at the ") + across + upDown;
-    return QStringLiteral("at the ") + upDown + u' ' + across;
+    if (said == 0)
+        return QStringLiteral("less than 1%");
+    if (said == 100)
+        return QStringLiteral("nearly all");
+    return QStringLiteral("about %1%").arg(said);
 }
 
-QString sideList(const std::array<bool, kBoxSides> &shown)
+// Which third of the view a point's coordinate (0 to 1) lies in: -1, 0 or +1.
+int third(double at)
+{
+    return at < 1.0 / 3.0 ? -1 : at > 2.0 / 3.0 ? 1 : 0;
+}
+
+QString place(int across, int upDown)
+{
+    const QString x = across < 0   ? QStringLiteral("left")
+                      : across > 0 ? QStringLiteral("right")
+                                   : QString();
+    const QString y = upDown < 0   ? QStringLiteral("top")
+                      : upDown > 0 ? QStringLiteral("bottom")
+                                   : QString();
+    if (x.isEmpty() && y.isEmpty())
+        return QStringLiteral("in the centre");
+    if (x.isEmpty() || y.isEmpty())
+        return QStringLiteral("at the ") + x + y;
+    return QStringLiteral("at the ") + y + u' ' + x;
+}
+
+QString sideList(std::uint8_t shown)
 {
     QStringList names;
     for (int i = 0; i < kBoxSides; ++i)
-        if (shown[static_cast<std::size_t>(i)])
+        if (shown & (1u << i))
             names.append(QString::fromLatin1(kSideNames[i]));
     if (names.size() <= 1)
         return names.join(QString()) + QStringLiteral(" face");
@@ -245,19 +283,19 @@ QString sideList(const std::array<bool, kBoxSides> &shown)
            QStringLiteral(" faces");
 }
 
-QString direction(const ViewFacts &facts)
+QString direction(int across, int upDown)
 {
-    const QString upDown = facts.upDown > 0   ? QStringLiteral("above")
-                           : facts.upDown < 0 ? QStringLiteral("below")
-                                              : QString();
-    const QString across = facts.across < 0   ? QStringLiteral("to the left")
-                           : facts.across > 0 ? QStringLiteral("to the right")
-                                              : QString();
-    if (upDown.isEmpty() && across.isEmpty())
+    const QString y = upDown > 0   ? QStringLiteral("above")
+                      : upDown < 0 ? QStringLiteral("below")
+                                   : QString();
+    const QString x = across < 0   ? QStringLiteral("to the left")
+                      : across > 0 ? QStringLiteral("to the right")
+                                   : QString();
+    if (y.isEmpty() && x.isEmpty())
         return {};
-    if (upDown.isEmpty() || across.isEmpty())
-        return u' ' + upDown + across;
-    return u' ' + upDown + QStringLiteral(" and ") + across;
+    if (y.isEmpty() || x.isEmpty())
+        return u' ' + y + x;
+    return u' ' + y + QStringLiteral(" and ") + x;
 }
 
 } // namespace
@@ -302,7 +340,7 @@ ViewFacts viewFacts(const BoxVolume &box, const CameraPose &camera, const ViewVo
     for (const Side &side : kSides) {
         if (!turnedToCamera(box, side, camera))
             continue;
-        const std::vector<glm::dvec2> seen = sideOnView(box, side, camera, axes, view);
+        const ViewPolygon seen = sideOnView(box, side, camera, axes, view);
         if (seen.empty())
             continue;
         const double covers = area(seen);
@@ -326,17 +364,49 @@ ViewFacts viewFacts(const BoxVolume &box, const CameraPose &camera, const ViewVo
     return facts;
 }
 
-QString viewDescription(const ViewFacts &facts)
+DescriptionKey descriptionKey(const ViewFacts &facts)
 {
-    const QString opening = QStringLiteral("What the camera sees: ");
+    DescriptionKey key;
+    key.seen = facts.seen;
     switch (facts.seen) {
     case ViewFacts::Seen::InView: {
-        const QString sides =
-            QStringLiteral(", showing its ") + sideList(facts.shownSides()) + u'.';
-        if (facts.covered >= 0.995)
+        const std::array<bool, kBoxSides> shown = facts.shownSides();
+        for (int i = 0; i < kBoxSides; ++i)
+            key.sides |= shown[static_cast<std::size_t>(i)] ? std::uint8_t(1u << i) : 0;
+        key.fillsAll = facts.covered >= 0.995;
+        if (!key.fillsAll) {
+            key.amount = amountSaid(facts.covered);
+            key.across = third((facts.left + facts.right) / 2.0);
+            key.upDown = third((facts.top + facts.bottom) / 2.0);
+        }
+        break;
+    }
+    case ViewFacts::Seen::OutOfView:
+        key.across = facts.across;
+        key.upDown = facts.upDown;
+        break;
+    default:
+        break;
+    }
+    return key;
+}
+
+QString viewDescription(const ViewFacts &facts)
+{
+    return viewDescription(descriptionKey(facts));
+}
+
+QString viewDescription(const DescriptionKey &key)
+{
+    const QString opening = QStringLiteral("What the camera sees: ");
+    switch (key.seen) {
+    case ViewFacts::Seen::InView: {
+        const QString sides = QStringLiteral(", showing its ") + sideList(key.sides) + u'.';
+        if (key.fillsAll)
             return opening + QStringLiteral("the box filling all of the view") + sides;
-        return opening + QStringLiteral("the box ") + place(facts) + QStringLiteral(", filling ") +
-               amount(facts.covered) + QStringLiteral(" of the view") + sides;
+        return opening + QStringLiteral("the box ") + place(key.across, key.upDown) +
+               QStringLiteral(", filling ") + amount(key.amount) + QStringLiteral(" of the view") +
+               sides;
     }
     case ViewFacts::Seen::Inside:
         return opening + QStringLiteral("nothing. The camera is inside the box.");
@@ -349,5 +419,6 @@ QString viewDescription(const ViewFacts &facts)
     case ViewFacts::Seen::OutOfView:
         break;
     }
-    return opening + QStringLiteral("nothing. The box is out of view") + direction(facts) + u'.';
+    return opening + QStringLiteral("nothing. The box is out of view") +
+           direction(key.across, key.upDown) + u'.';
 }

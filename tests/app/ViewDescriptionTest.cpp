@@ -4,7 +4,9 @@
 
 #include <ViewDescription.h>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -139,6 +141,29 @@ const WordsCase kWords[] = {
 
 INSTANTIATE_TEST_SUITE_P(Facts, DescriptionWords, ::testing::ValuesIn(kWords),
                          [](const auto &row) { return std::string(row.param.name); });
+
+// The key stands for the words: the window makes the text only when the key
+// changes, so two facts in other words must never share one, and facts in the
+// same words (the box moved a little) must.
+TEST(DescriptionKeys, AreEqualExactlyWhenTheWordsAre)
+{
+    std::vector<WordsCase> cases(std::begin(kWords), std::end(kWords));
+    cases.push_back(
+        {"CentredMovedALittle",
+         drawn(0.2, 0.41, 0.39, 0.62, 0.6, {{BoxSide::Top, 0.31}, {BoxSide::Front, 0.69}}),
+         "What the camera sees: the box in the centre, filling about 20% of the view, "
+         "showing its front and top faces."});
+    cases.push_back({"AllFromFarther", drawn(0.999, 0, 0, 1, 1, {{BoxSide::Front, 1}}),
+                     "What the camera sees: the box filling all of the view" + kFront});
+    for (const WordsCase &a : cases) {
+        for (const WordsCase &b : cases) {
+            EXPECT_EQ(descriptionKey(a.facts) == descriptionKey(b.facts),
+                      a.description == b.description)
+                << a.name << " and " << b.name;
+        }
+        EXPECT_EQ(viewDescription(descriptionKey(a.facts)).toStdString(), a.description) << a.name;
+    }
+}
 
 // --- Geometry -------------------------------------------------------------------
 
