@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QImage>
+#include <QMetaEnum>
 #include <QPalette>
 #include <QShowEvent>
 #include <QTest>
@@ -49,6 +50,11 @@ QRgb centre(TDXDraw &view)
 }
 
 } // namespace
+
+void PrintTo(TDXDraw::State state, std::ostream *os)
+{
+    *os << QMetaEnum::fromType<TDXDraw::State>().valueToKey(static_cast<int>(state));
+}
 
 class TDXDrawTest : public RecordedViewFixture
 {
@@ -138,16 +144,56 @@ TEST_F(TDXDrawTest, InitialisesOnceAfterTheWindowHasHandledItsFirstShowing)
     view->setAutoInitialize(true);
     window->show();
     EXPECT_EQ(view->state(), TDXDraw::State::NotInitialized) << "not while the window shows";
-    QApplication::processEvents();
-    ASSERT_EQ(view->state(), TDXDraw::State::Initialized);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->Initialized(); }));
     ASSERT_GE(lines().size(), 2u);
     EXPECT_EQ(lines()[0], "window.showEvent()");
     EXPECT_EQ(lines()[1], "driver.loadRetainedMode(library1)");
 
     window->hide();
     window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     QApplication::processEvents();
     EXPECT_EQ(counted("driver.loadRetainedMode("), 1);
+}
+
+namespace {
+
+// Records, at each of the window's paints, whether the view had initialised.
+class PaintTimes : public QObject
+{
+public:
+    explicit PaintTimes(const TDXDraw &view) : m_view(view) {}
+    std::vector<TDXDraw::State> states;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            states.push_back(m_view.state());
+        return false;
+    }
+
+private:
+    const TDXDraw &m_view;
+};
+
+} // namespace
+
+TEST_F(TDXDrawTest, TheWindowIsPaintedWithItsControlsBeforeTheViewInitialises)
+{
+    view->setAutoInitialize(true);
+    PaintTimes windowPaints(*view);
+    window->installEventFilter(&windowPaints);
+    PaintTimes viewPaints(*view);
+    view->installEventFilter(&viewPaints);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->Initialized(); }));
+    ASSERT_FALSE(windowPaints.states.empty());
+    EXPECT_EQ(windowPaints.states.front(), TDXDraw::State::NotInitialized);
+    ASSERT_FALSE(viewPaints.states.empty());
+    EXPECT_EQ(viewPaints.states.front(), TDXDraw::State::NotInitialized)
+        << "the view showed its colour first";
+    EXPECT_EQ(viewPaints.states.back(), TDXDraw::State::Initialized) << "then black";
 }
 
 TEST_F(TDXDrawTest, ShowingDoesNotInitialiseWithoutAutoInitialize)
@@ -163,8 +209,7 @@ TEST_F(TDXDrawTest, WatchesTheWindowItIsPutInto)
     auto *late = new TDXDraw(std::make_unique<recording::RecordingDisplayDriver>(log, platform));
     late->setParent(window.get());
     window->show();
-    QApplication::processEvents();
-    EXPECT_EQ(late->state(), TDXDraw::State::Initialized);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return late->Initialized(); }));
 }
 
 TEST_F(TDXDrawTest, AFailedInitialisationEscapesTheEventLoopWithItsMessage)
@@ -173,7 +218,7 @@ TEST_F(TDXDrawTest, AFailedInitialisationEscapesTheEventLoopWithItsMessage)
     faults->failAt = fault::Step::BackSurface;
     window->show();
     try {
-        QApplication::processEvents();
+        (void)QTest::qWaitFor([&] { return view->state() != TDXDraw::State::NotInitialized; });
         FAIL() << "no exception";
     } catch (const display::DisplayError &error) {
         EXPECT_STREQ(error.what(), "Surface cannot be made");
@@ -196,7 +241,8 @@ TEST_F(TDXDrawTest, TheQueuedInitialisationRunsInsideTheEventBoundaryItIsGiven)
     view->setAutoInitialize(true);
     faults->failAt = fault::Step::BackSurface;
     window->show();
-    EXPECT_NO_THROW(QApplication::processEvents()) << "nothing escapes the event loop";
+    EXPECT_NO_THROW((void)QTest::qWaitFor([&] { return runs > 0; }))
+        << "nothing escapes the event loop";
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(caught, "Surface cannot be made");
     EXPECT_EQ(view->state(), TDXDraw::State::Failed);

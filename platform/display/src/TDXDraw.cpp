@@ -140,12 +140,19 @@ bool TDXDraw::event(QEvent *event)
 
 bool TDXDraw::eventFilter(QObject *watched, QEvent *event)
 {
-    // The filter sees the window's Show before the window handles it; the queued
-    // call runs once the showing is done.
-    if (watched == m_watchedWindow && event->type() == QEvent::Show && m_autoInitialize &&
-        m_state == State::NotInitialized && !m_initializeQueued) {
-        m_initializeQueued = true;
-        QMetaObject::invokeMethod(this, &TDXDraw::initializeQueued, Qt::QueuedConnection);
+    // The window's first showing starts the initialisation, but the set-up
+    // holds the event loop for a while: the window is painted first, with its
+    // controls and this view's background. The filter sees the window's first
+    // paint before the window handles it; the queued call runs once the whole
+    // window has been painted and put on the screen.
+    if (watched == m_watchedWindow && m_autoInitialize && m_state == State::NotInitialized &&
+        !m_initializeQueued) {
+        if (event->type() == QEvent::Show) {
+            m_windowShown = true;
+        } else if (event->type() == QEvent::Paint && m_windowShown) {
+            m_initializeQueued = true;
+            QMetaObject::invokeMethod(this, &TDXDraw::initializeQueued, Qt::QueuedConnection);
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -15,9 +15,10 @@
 
 // The 3D view: a control that owns every drawing and retained-mode object of
 // the view through its display session. It initialises once, when its window
-// is first shown (or when Initialize() is called), hands the retained-mode
-// objects over to its event handlers, renders into an off-screen back surface
-// and presents that surface in its own area. It builds no scene of its own.
+// is first shown, right after the window's first paint (or when Initialize()
+// is called), hands the retained-mode objects over to its event handlers,
+// renders into an off-screen back surface and presents that surface in its
+// own area. It builds no scene of its own.
 // Its tooltip names its state: the device, the depth buffer and the last
 // render's time once initialised, the failure's message and cause after a
 // failure. The text is made when the tooltip is asked for, never per frame.
@@ -212,6 +213,7 @@ private:
     State m_state = State::NotInitialized;
     TDXDrawOptions m_optionsInEffect;
     QPointer<QWidget> m_watchedWindow;
+    bool m_windowShown = false;
     bool m_initializeQueued = false;
     // The device pixel ratio the back surface is made for, and the last one
     // surfaces were asked for (which differ only while a new size could not be
