@@ -55,12 +55,8 @@ protected:
         ASSERT_TRUE(window) << "the main window did not appear";
         m_window = *window;
         m_origin = m_x->clientOrigin(m_window);
-        // Initialised: the view turns from the button face to black.
-        ASSERT_TRUE(XSession::waitFor(
-            [&] {
-                return isGrey(viewPixel({264, 188}), 0, 0);
-            },
-            20s))
+        // Initialised: the window paints, then its view turns from the button face to black.
+        ASSERT_TRUE(XSession::waitFor([&] { return shownInitialised(*m_x, m_origin); }, 20s))
             << "the view never turned black";
     }
 

@@ -3,7 +3,10 @@
 // Where the viewer's window puts its controls (client coordinates), and how
 // the end-to-end tests judge the greys it draws.
 
+#include "XSession.h"
+
 #include <QColor>
+#include <QImage>
 #include <QPoint>
 #include <QSize>
 #include <cstdlib>
@@ -39,6 +42,31 @@ inline bool isGrey(QRgb pixel, int level, int tolerance = 4)
     return std::abs(qRed(pixel) - level) <= tolerance &&
            std::abs(qGreen(pixel) - level) <= tolerance &&
            std::abs(qBlue(pixel) - level) <= tolerance;
+}
+
+// Whether every pixel of a patch of the screen is the same: a painted area,
+// not the root window's weave or a window half drawn.
+inline bool uniform(const QImage &patch)
+{
+    if (patch.isNull())
+        return false;
+    for (int y = 0; y < patch.height(); ++y)
+        for (int x = 0; x < patch.width(); ++x)
+            if (patch.pixel(x, y) != patch.pixel(0, 0))
+                return false;
+    return true;
+}
+
+// Whether the window at origin shows its view initialised: the window has
+// painted (its background beside the view is even and not black) and the
+// view has turned from the button face it first shows to black. Black alone
+// could be the screen before the window painted at all.
+inline bool shownInitialised(XSession &x, QPoint origin)
+{
+    const QImage background = x.grab(origin + QPoint(6, 6), {8, 8});
+    const QImage view = x.grab(origin + kView + QPoint(260, 184), {8, 8});
+    return uniform(background) && !isGrey(background.pixel(0, 0), 0, 0) && uniform(view) &&
+           isGrey(view.pixel(0, 0), 0, 0);
 }
 
 } // namespace viewer

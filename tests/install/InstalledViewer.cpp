@@ -56,7 +56,7 @@ QImage InstalledViewer::saveView(const char *picture)
 {
     if (auto shown = appeared(); !shown)
         return shown;
-    if (!XSession::waitFor([&] { return isGrey(viewPixel({264, 188}), 0, 0); }, 20s))
+    if (!XSession::waitFor([&] { return shownInitialised(m_x, m_origin); }, 20s))
         return ::testing::AssertionFailure() << "the view never turned black; the program said:\n"
                                              << standardError().toStdString();
     const QImage black = saveView("initialised");

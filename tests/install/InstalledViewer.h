@@ -31,8 +31,9 @@ public:
     // The view's picture, kept as an artifact.
     QImage saveView(const char *picture);
 
-    // The view initialises (turns black), and "Render + Flip" then shows the
-    // lit box from the camera's start position.
+    // The window paints and its view initialises (turns from the button face
+    // to black), and "Render + Flip" then shows the lit box from the camera's
+    // start position.
     ::testing::AssertionResult drawsTheBox();
 
 private:

@@ -37,12 +37,7 @@ int main()
         return fail("the main window did not appear");
     const QPoint origin = x->clientOrigin(*window);
     auto view = [&] { return x->grab(origin + kView, kViewSize); };
-    const QPoint centre = origin + kView + QPoint(264, 188);
-    if (!XSession::waitFor(
-            [&] {
-                return x->grab(centre, {1, 1}).pixel(0, 0) == 0xff000000u;
-            },
-            kStart))
+    if (!XSession::waitFor([&] { return shownInitialised(*x, origin); }, kStart))
         return fail("the view never turned black");
 
     // Each action must change the picture in the view.
