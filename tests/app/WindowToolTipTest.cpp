@@ -4,6 +4,7 @@
 #include "RecordingWindow.h"
 
 #include <AskedToolTip.h>
+#include <EventCounter.h>
 #include <QEvent>
 #include <QLineEdit>
 #include <array>
@@ -23,21 +24,6 @@ const char kZeroDirection[] = "The direction is zero: the camera keeps its last 
 const char kZeroUp[] = "The up vector is zero: the camera keeps its last orientation.";
 const char kParallel[] =
     "The up vector is parallel to the direction: the camera keeps its last orientation.";
-
-// Counts the tooltip changes a widget is told of.
-class ToolTipChanges : public QObject
-{
-public:
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::ToolTipChange)
-            ++count;
-        return false;
-    }
-};
 
 struct OrientationCase
 {
@@ -117,7 +103,7 @@ TEST_F(ExplainingWindow, OrientationToolTipsFollowTheUsersEditsAndClearOnceSound
 TEST_F(ExplainingWindow, RendersSetNoTooltipWhileTheFaultStaysTheSame)
 {
     show();
-    ToolTipChanges changes;
+    EventCounter changes(QEvent::ToolTipChange);
     form->s1->installEventFilter(&changes);
     form->sx->setText("5");
     form->UpdateCamera();

@@ -5,6 +5,7 @@
 #include "RecordedViewFixture.h"
 
 #include <AskedToolTip.h>
+#include <EventCounter.h>
 #include <QApplication>
 #include <QEvent>
 #include <QImage>
@@ -28,21 +29,6 @@ using Lines = std::vector<std::string>;
 namespace {
 
 constexpr QRgb kBlack = 0xff000000u;
-
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 QRgb centre(TDXDraw &view)
 {
@@ -342,20 +328,20 @@ TEST_F(TDXDrawTest, PresentPaintsAtOnceAndPaintingShowsThePictureAgainWithoutRen
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     view->Initialize();
-    PaintCounter counter;
+    EventCounter counter(QEvent::Paint);
     view->installEventFilter(&counter);
 
     view->Render();
-    EXPECT_EQ(counter.paints, 0) << "rendering alone shows nothing";
+    EXPECT_EQ(counter.count, 0) << "rendering alone shows nothing";
     view->Flip();
-    EXPECT_EQ(counter.paints, 1) << "present paints before it returns";
+    EXPECT_EQ(counter.count, 1) << "present paints before it returns";
 
     const size_t mark = lines().size();
     const size_t sleeps = platform->sleeps.size();
     EXPECT_EQ(centre(*view), recording::kPictureColor);
     view->update();
     QApplication::processEvents();
-    EXPECT_GE(counter.paints, 2);
+    EXPECT_GE(counter.count, 2);
     EXPECT_TRUE(since(mark).empty()) << "painting renders nothing";
     EXPECT_EQ(platform->sleeps.size(), sleeps) << "painting does not wait";
 }
@@ -402,7 +388,7 @@ TEST_P(QueuedInputTest, OnlyAPresentWithNoInputWaitingWaitsForTheVerticalBlank)
         return asked < c.pending.size() && c.pending[asked++];
     });
     view->Initialize();
-    PaintCounter counter;
+    EventCounter counter(QEvent::Paint);
     view->installEventFilter(&counter);
     for (size_t step = 0; step < c.pending.size(); ++step)
         renderAndPresent();
@@ -410,7 +396,7 @@ TEST_P(QueuedInputTest, OnlyAPresentWithNoInputWaitingWaitsForTheVerticalBlank)
     EXPECT_EQ(platform->sleeps, c.sleeps);
     EXPECT_EQ(counted("device1.Update()"), static_cast<long>(c.pending.size()))
         << "every step renders";
-    EXPECT_EQ(counter.paints, static_cast<int>(c.pending.size())) << "and is shown";
+    EXPECT_EQ(counter.count, static_cast<int>(c.pending.size())) << "and is shown";
 }
 
 const QueuedInputCase kQueuedInputCases[] = {
@@ -796,11 +782,11 @@ TEST_P(UnrestorableTest, PaintsBlackUntilTheSurfacesCanBeMadeAgain)
     renderAndPresent();
     renderAndPresent();
     ASSERT_TRUE(view->Initialized());
-    PaintCounter counter;
+    EventCounter counter(QEvent::Paint);
     view->installEventFilter(&counter);
     view->update();
     QApplication::processEvents();
-    EXPECT_GE(counter.paints, 1) << "painted through the event loop";
+    EXPECT_GE(counter.count, 1) << "painted through the event loop";
     const QImage shown = view->grab().toImage();
     for (const QPoint p : {QPoint(view->width() / 2, view->height() / 2), QPoint(0, 0),
                            QPoint(view->width() - 1, view->height() - 1)}) {

@@ -4,6 +4,7 @@
 #include "RecordedViewFixture.h"
 
 #include <AskedToolTip.h>
+#include <EventCounter.h>
 #include <QWidget>
 #include <RecordingDisplayDriver.h>
 #include <chrono>
@@ -217,24 +218,9 @@ TEST_P(FailureToolTipTest, NamesTheFailureWithTheMessageShown)
 INSTANTIATE_TEST_SUITE_P(Steps, FailureToolTipTest, ::testing::ValuesIn(kFailureCases),
                          [](const auto &row) { return std::string(row.param.name); });
 
-// Counts the tooltip changes a widget is told of.
-class ToolTipChanges : public QObject
-{
-public:
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::ToolTipChange)
-            ++count;
-        return false;
-    }
-};
-
 TEST_F(ToolTipTest, IsMadeWhenAskedForAndNotByRendering)
 {
-    ToolTipChanges changes;
+    EventCounter changes(QEvent::ToolTipChange);
     view->installEventFilter(&changes);
     view->Initialize();
     for (int i = 0; i < 3; ++i) {

@@ -35,12 +35,11 @@ constexpr std::uint32_t toArgb(std::uint32_t word, PixelLayout layout)
 // The word 0xAARRGGBB as a pixel of memory in layout.
 constexpr std::uint32_t fromArgb(std::uint32_t argb, PixelLayout layout)
 {
-    if (layout == PixelLayout::Argb32)
-        return argb;
-    if constexpr (std::endian::native == std::endian::little)
-        return (argb & 0xff00ff00u) | ((argb & 0xffu) << 16) | ((argb >> 16) & 0xffu);
-    else
-        return (argb << 8) | (argb >> 24);
+    // On a little-endian machine the way there swaps red and blue, which
+    // undoes itself.
+    if (layout == PixelLayout::Argb32 || std::endian::native == std::endian::little)
+        return toArgb(argb, layout);
+    return (argb << 8) | (argb >> 24);
 }
 
 // count pixels of memory in layout, as words 0xAARRGGBB.
