@@ -1,23 +1,62 @@
 // The viewer's own figures on the offscreen platform, each beside its plain
-// reference in the same run: UpdateCamera to the pixels in the back surface
-// against a plain OpenGL frame of the same box, and one step of a spin edit to
-// the picture in the widget against that frame plus a bare widget's repaint.
+// references, round by round in one process (which goes first turns with
+// each round), wall and whole-process CPU time:
+// - CameraChange: UpdateCamera until the new pixels are in the back surface
+//   (the window hidden, so the present has nowhere to paint), beside a plain
+//   OpenGL frame of the same box reading back GL_BGRA, as the viewer read
+//   before, and one reading back the way the driver reads fastest;
+// - SpinStep: an Up or Down key in sx until the picture is in the widget,
+//   beside the fast plain frame plus a bare widget's repaint of it;
+// - FirstClick: in a new window whose view has just initialised, the first
+//   "Render + Flip" beside a later spin step;
+// - Allocations: the heap allocations of a warm UpdateCamera through Flip.
+// Each checks that it measured what it names, and fails otherwise.
 
-#include "MedianReporter.h"
+#include "AllocationCount.h"
 #include "PictureWidget.h"
 #include "ReferenceBox.h"
+#include "Rounds.h"
+#include "RoundsReporter.h"
 #include "Unit1.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <benchmark/benchmark.h>
 #include <display/TDXDraw.h>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
 #include <toolkit/TApplication.h>
+#include <toolkit/TButton.h>
 #include <toolkit/TSpinEdit.h>
 
 namespace {
 
-constexpr int kRepetitions = 9;
+constexpr int kWidth = 529;
+constexpr int kHeight = 377;
+constexpr int kStepsPerRound = 20;
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) : m_widget(widget) { widget->installEventFilter(this); }
+    ~PaintCounter() override { m_widget->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+
+private:
+    QWidget *m_widget;
+};
 
 // The real window, initialised, without the vertical-blank wait (a figure of
 // the display, not of the viewer); everything else as the program runs it.
@@ -27,57 +66,256 @@ public:
     Viewer()
     {
         form.dxdraw->setOptions(form.dxdraw->Options() & ~TDXDraw::doWaitVBlank);
-        form.show();
+        showExposed();
         if (!QTest::qWaitFor([&] { return form.dxdraw->Initialized(); }, 20000))
-            qFatal("the view did not initialise");
+            throw std::runtime_error("the view did not initialise");
     }
+    void showExposed()
+    {
+        form.show();
+        if (!QTest::qWaitForWindowExposed(&form))
+            throw std::runtime_error("the window was never exposed");
+        QApplication::processEvents();
+    }
+    void hide()
+    {
+        form.hide();
+        QApplication::processEvents();
+    }
+    // Puts sx at 0 or 1 (0.1 units) and moves the camera there.
+    Cost moveTo(bool one)
+    {
+        form.sx->setText(one ? QStringLiteral("1") : QStringLiteral("0"));
+        return timed([&] { form.UpdateCamera(); });
+    }
+    // The back surface's memory as it stands: equal memory, equal picture.
+    std::size_t fingerprint() const
+    {
+        const display::DrawingSurface *surface = form.dxdraw->Surface();
+        return std::hash<std::string_view>()(
+            {reinterpret_cast<const char *>(surface->pixels()),
+             static_cast<std::size_t>(surface->width()) * surface->height() * 4});
+    }
+    std::vector<std::uint32_t> picture() const
+    {
+        const display::DrawingSurface *surface = form.dxdraw->Surface();
+        return offscreen::toArgb(surface->pixels(),
+                                 static_cast<std::size_t>(surface->width()) * surface->height(),
+                                 surface->layout());
+    }
+
     TForm1 form;
 };
 
-// Moving sx between 0 and 0.1 units each time, so every frame differs.
-void BM_UpdateCamera(benchmark::State &state, Viewer &viewer)
+// Everything the benchmarks share: the viewer and the plain references.
+struct Bench
 {
-    // Hidden, the present has nowhere to paint: what is left is UpdateCamera
-    // up to the pixels in the back surface.
-    viewer.form.hide();
-    bool odd = false;
-    for (auto _ : state) {
-        viewer.form.sx->setText(odd ? QStringLiteral("1") : QStringLiteral("0"));
-        odd = !odd;
-        viewer.form.UpdateCamera();
-        benchmark::DoNotOptimize(viewer.form.dxdraw->Surface()->pixels()[0]);
-    }
-    viewer.form.show();
+    Viewer viewer;
+    ReferenceBox bgra{kWidth, kHeight, offscreen::PixelLayout::Argb32};
+    ReferenceBox fast{kWidth, kHeight};
+    PictureWidget widget{fast.pixels(), kWidth, kHeight, fast.layout()};
+};
+
+Cost frames(ReferenceBox &reference, int count)
+{
+    return timed([&] {
+               for (int i = 0; i < count; ++i)
+                   reference.frame();
+           })
+        .per(count);
 }
 
-void BM_ReferenceFrame(benchmark::State &state, ReferenceBox &reference)
+void cameraChange(benchmark::State &state, Bench &bench)
 {
+    Viewer &viewer = bench.viewer;
+    viewer.hide();
+    PaintCounter paints(viewer.form.dxdraw);
+    // Both places of the camera draw a picture of their own, and at 0 the
+    // picture is the plain references' (the camera at the origin, looking
+    // along +z): the same job.
+    viewer.moveTo(true);
+    const std::size_t atOne = viewer.fingerprint();
+    viewer.moveTo(false);
+    const std::size_t atZero = viewer.fingerprint();
+    bench.bgra.frame();
+    bench.fast.frame();
+    if (atOne == atZero)
+        return state.SkipWithError("moving the camera changed no pixel");
+    if (viewer.picture() != bench.fast.picture() || viewer.picture() != bench.bgra.picture())
+        return state.SkipWithError("the viewer's picture is not the plain references'");
+
+    CostSpread ours, bgra, fast, overBgra, overFast;
+    bool drew = true;
+    int round = 0;
     for (auto _ : state) {
-        reference.frame();
-        benchmark::DoNotOptimize(reference.pixels()[0]);
+        Cost viewerCost, bgraCost, fastCost;
+        inTurn(round++, {[&] {
+                             for (int i = 0; i < kStepsPerRound; ++i) {
+                                 const bool one = i % 2 == 0;
+                                 viewerCost += viewer.moveTo(one);
+                                 drew = drew && viewer.fingerprint() == (one ? atOne : atZero);
+                             }
+                             viewerCost = viewerCost.per(kStepsPerRound);
+                         },
+                         [&] { bgraCost = frames(bench.bgra, kStepsPerRound); },
+                         [&] { fastCost = frames(bench.fast, kStepsPerRound); }});
+        state.SetIterationTime(viewerCost.wallMs / 1e3);
+        ours.add(viewerCost);
+        bgra.add(bgraCost);
+        fast.add(fastCost);
+        overBgra.addRatio(viewerCost, bgraCost);
+        overFast.addRatio(viewerCost, fastCost);
     }
+    if (!drew)
+        return state.SkipWithError("an UpdateCamera left other pixels than its camera shows");
+    if (paints.count != 0)
+        return state.SkipWithError("the hidden view painted: the figure would hold a present");
+    ours.report(state, "viewer");
+    bgra.report(state, "bgra");
+    fast.report(state, "fast");
+    overBgra.report(state, "over_bgra");
+    overFast.report(state, "over_fast");
+    viewer.showExposed();
 }
 
-// An Up or Down key in sx: the step, OnChange, UpdateCamera, render and the
-// view's repaint, all done when the key's delivery returns.
-void BM_SpinEditStep(benchmark::State &state, Viewer &viewer)
+void spinStep(benchmark::State &state, Bench &bench)
 {
+    Viewer &viewer = bench.viewer;
+    viewer.showExposed();
+    bench.widget.show();
+    if (!QTest::qWaitForWindowExposed(&bench.widget))
+        return state.SkipWithError("the reference widget was never exposed");
+    viewer.moveTo(false);
+    const std::size_t atZero = viewer.fingerprint();
     QWidget *edit = viewer.form.sx->lineEdit();
     edit->setFocus();
-    bool up = true;
+    PaintCounter viewPaints(viewer.form.dxdraw);
+    PaintCounter widgetPaints(&bench.widget);
+
+    CostSpread ours, reference, ratio;
+    bool onePaintEach = true;
+    bool stepped = true;
+    int round = 0;
     for (auto _ : state) {
-        QTest::keyClick(edit, up ? Qt::Key_Up : Qt::Key_Down);
-        up = !up;
-        benchmark::DoNotOptimize(viewer.form.dxdraw->Surface()->pixels()[0]);
+        Cost viewerCost, referenceCost;
+        inTurn(round++, {[&] {
+                             for (int i = 0; i < kStepsPerRound; ++i) {
+                                 const int before = viewPaints.count;
+                                 const bool up = i % 2 == 0;
+                                 viewerCost += timed([&] {
+                                     QTest::keyClick(edit, up ? Qt::Key_Up : Qt::Key_Down);
+                                 });
+                                 onePaintEach = onePaintEach && viewPaints.count == before + 1;
+                                 stepped = stepped && (viewer.fingerprint() == atZero) != up;
+                             }
+                             viewerCost = viewerCost.per(kStepsPerRound);
+                         },
+                         [&] {
+                             for (int i = 0; i < kStepsPerRound; ++i) {
+                                 const int before = widgetPaints.count;
+                                 referenceCost += timed([&] {
+                                     bench.fast.frame();
+                                     bench.widget.repaint();
+                                 });
+                                 onePaintEach = onePaintEach && widgetPaints.count == before + 1;
+                             }
+                             referenceCost = referenceCost.per(kStepsPerRound);
+                         }});
+        state.SetIterationTime(viewerCost.wallMs / 1e3);
+        ours.add(viewerCost);
+        reference.add(referenceCost);
+        ratio.addRatio(viewerCost, referenceCost);
     }
+    if (!onePaintEach)
+        return state.SkipWithError("a step or a reference frame was not painted exactly once");
+    if (!stepped)
+        return state.SkipWithError("a key did not step the camera and draw its picture");
+    ours.report(state, "viewer");
+    reference.report(state, "reference");
+    ratio.report(state, "ratio");
 }
 
-void BM_ReferenceFrameAndRepaint(benchmark::State &state, ReferenceBox &reference,
-                                 PictureWidget &widget)
+void firstClick(benchmark::State &state)
 {
+    CostSpread first, later, ratio;
     for (auto _ : state) {
-        reference.frame();
-        widget.repaint();
+        auto form = std::make_unique<TForm1>();
+        form->dxdraw->setOptions(form->dxdraw->Options() & ~TDXDraw::doWaitVBlank);
+        form->show();
+        if (!QTest::qWaitForWindowExposed(form.get()) ||
+            !QTest::qWaitFor([&] { return form->dxdraw->Initialized(); }, 20000))
+            return state.SkipWithError("a new window's view did not initialise");
+        QApplication::processEvents();
+        PaintCounter paints(form->dxdraw);
+        const Cost click = timed([&] { QTest::mouseClick(form->Button1, Qt::LeftButton); });
+        const std::vector<std::uint32_t> shown = offscreen::toArgb(
+            form->dxdraw->Surface()->pixels(), static_cast<std::size_t>(kWidth) * kHeight,
+            form->dxdraw->Surface()->layout());
+        if (paints.count != 1 || std::all_of(shown.begin(), shown.end(),
+                                             [](std::uint32_t p) { return p == 0xff000000u; }))
+            return state.SkipWithError("the first click did not paint a picture");
+        QWidget *edit = form->sx->lineEdit();
+        edit->setFocus();
+        Spread laterWall, laterCpu;
+        for (int i = 0; i < 5; ++i) {
+            const Cost step =
+                timed([&] { QTest::keyClick(edit, i % 2 == 0 ? Qt::Key_Up : Qt::Key_Down); });
+            laterWall.add(step.wallMs);
+            laterCpu.add(step.cpuMs);
+        }
+        if (paints.count != 6)
+            return state.SkipWithError("a later step was not painted exactly once");
+        const Cost step{laterWall.median(), laterCpu.median()};
+        state.SetIterationTime(click.wallMs / 1e3);
+        first.add(click);
+        later.add(step);
+        ratio.addRatio(click, step);
+    }
+    first.report(state, "first");
+    later.report(state, "later");
+    ratio.report(state, "ratio");
+}
+
+void allocations(benchmark::State &state, Bench &bench)
+{
+    Viewer &viewer = bench.viewer;
+    viewer.hide();
+    // Warm: the same two places again and again.
+    for (int i = 0; i < 10; ++i)
+        viewer.moveTo(i % 2 == 0);
+    Spread ours, driver;
+    std::string first;
+    int round = 0;
+    for (auto _ : state) {
+        viewer.form.sx->setText(round++ % 2 == 0 ? QStringLiteral("1") : QStringLiteral("0"));
+        const Allocations counted = countAllocations([&] { viewer.form.UpdateCamera(); });
+        ours.add(counted.ours);
+        driver.add(counted.driver);
+        if (counted.ours > 0 && first.empty())
+            first = counted.first;
+        state.SetIterationTime(1e-6);
+    }
+    // For scale: what a step in the shown window allocates, the toolkit's
+    // painting included, and what the plain frame and a bare repaint do.
+    viewer.showExposed();
+    bench.widget.show();
+    Spread shown, bare;
+    for (int i = 0; i < 5; ++i) {
+        viewer.form.sx->setText(i % 2 == 0 ? QStringLiteral("1") : QStringLiteral("0"));
+        shown.add(countAllocations([&] { viewer.form.UpdateCamera(); }).ours);
+        bare.add(countAllocations([&] {
+                     bench.fast.frame();
+                     bench.widget.repaint();
+                 }).ours);
+    }
+    ours.report(state, "ours");
+    driver.report(state, "driver");
+    shown.report(state, "shown");
+    bare.report(state, "bare");
+    if (ours.max() > 0) {
+        const std::string message = "a warm UpdateCamera made " + std::to_string(int(ours.max())) +
+                                    " heap allocations of its own, the first in " + first;
+        state.SkipWithError(message.c_str());
     }
 }
 
@@ -89,34 +327,64 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     benchmark::Initialize(&argc, argv);
     TApplication application(argc, argv);
+    std::unique_ptr<Bench> bench;
+    try {
+        bench = std::make_unique<Bench>();
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "app_bench: %s\n", e.what());
+        return 1;
+    }
 
-    Viewer viewer;
-    ReferenceBox reference(529, 377);
-    PictureWidget picture(reference.pixels(), reference.width(), reference.height(),
-                          reference.layout());
-    picture.show();
-    if (!QTest::qWaitForWindowExposed(&picture))
-        qFatal("the reference widget was never shown");
+    const auto rounds = [](benchmark::internal::Benchmark *b, int count) {
+        b->Iterations(count)->UseManualTime()->Unit(benchmark::kMillisecond);
+    };
+    rounds(benchmark::RegisterBenchmark("CameraChange", cameraChange, std::ref(*bench)), 30);
+    rounds(benchmark::RegisterBenchmark("SpinStep", spinStep, std::ref(*bench)), 30);
+    rounds(benchmark::RegisterBenchmark("FirstClick", firstClick), 10);
+    rounds(benchmark::RegisterBenchmark("Allocations", allocations, std::ref(*bench)), 50);
 
-    benchmark::RegisterBenchmark("UpdateCamera", BM_UpdateCamera, std::ref(viewer))
-        ->Repetitions(kRepetitions)
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("ReferenceFrame", BM_ReferenceFrame, std::ref(reference))
-        ->Repetitions(kRepetitions)
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("SpinEditStep", BM_SpinEditStep, std::ref(viewer))
-        ->Repetitions(kRepetitions)
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("ReferenceFrameAndRepaint", BM_ReferenceFrameAndRepaint,
-                                 std::ref(reference), std::ref(picture))
-        ->Repetitions(kRepetitions)
-        ->Unit(benchmark::kMicrosecond);
-
-    MedianReporter reporter({
-        {"UpdateCamera", "ReferenceFrame", 1.2, {}},
-        {"SpinEditStep", "ReferenceFrameAndRepaint", 0, {}},
-    });
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    // The read-back goal is on wall time, where the read stands alone on the
+    // main thread; the rasterizer's threads make most of the CPU time, which
+    // both readings share, and the CPU ratio is printed beside it.
+    const int code = runRounds(
+        {{"CameraChange",
+          {{"viewer_wall", "UpdateCamera to the pixels, wall ms"},
+           {"bgra_wall", "plain frame reading GL_BGRA, wall ms"},
+           {"fast_wall", "plain frame reading the fast way, wall ms"},
+           {"over_bgra_wall", "viewer / plain GL_BGRA, wall"},
+           {"over_fast_wall", "viewer / plain fast, wall"},
+           {"viewer_cpu", "UpdateCamera to the pixels, CPU ms"},
+           {"bgra_cpu", "plain frame reading GL_BGRA, CPU ms"},
+           {"fast_cpu", "plain frame reading the fast way, CPU ms"},
+           {"over_bgra_cpu", "viewer / plain GL_BGRA, CPU"},
+           {"over_fast_cpu", "viewer / plain fast, CPU"}}},
+         {"SpinStep",
+          {{"viewer_wall", "a key in sx to the picture, wall ms"},
+           {"reference_wall", "plain frame and a bare repaint, wall ms"},
+           {"ratio_wall", "viewer / reference, wall"},
+           {"viewer_cpu", "a key in sx to the picture, CPU ms"},
+           {"reference_cpu", "plain frame and a bare repaint, CPU ms"},
+           {"ratio_cpu", "viewer / reference, CPU"}}},
+         {"FirstClick",
+          {{"first_wall", "first Render + Flip, wall ms"},
+           {"later_wall", "a later step, wall ms"},
+           {"ratio_wall", "first / later, wall"},
+           {"ratio_cpu", "first / later, CPU"}}},
+         {"Allocations",
+          {{"ours", "allocations of a warm UpdateCamera, own"},
+           {"driver", "... inside the OpenGL driver's calls"},
+           {"shown", "a step in the shown window (toolkit paint)"},
+           {"bare", "a plain frame and a bare repaint"}}}},
+        {{"CameraChange", "over_bgra_wall", 0.8,
+          "camera change -> pixels / plain reading GL_BGRA, wall"},
+         {"CameraChange", "over_fast_wall", 1.1,
+          "camera change -> pixels / plain reading fast, wall"},
+         {"CameraChange", "over_fast_cpu", 1.1,
+          "camera change -> pixels / plain reading fast, CPU"},
+         {"SpinStep", "ratio_wall", 1.1, "spin step -> picture / plain frame + repaint, wall"},
+         {"SpinStep", "ratio_cpu", 1.1, "spin step -> picture / plain frame + repaint, CPU"},
+         {"FirstClick", "ratio_wall", 2.0, "click -> first picture / a later step, wall"},
+         {"Allocations", "ours", 0.0, "heap allocations, warm UpdateCamera through Flip"}});
+    bench.reset();
+    return code;
 }

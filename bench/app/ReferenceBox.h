@@ -6,6 +6,7 @@
 #include <memory>
 #include <offscreen/Offscreen.h>
 #include <optional>
+#include <vector>
 
 // The viewer's box drawn by the plain OpenGL reference: its own EGL context and
 // a back surface of the view's size, the six faces of the box 15 units ahead of
@@ -23,6 +24,8 @@ public:
     void frame();
     const std::uint32_t *pixels() const;
     offscreen::PixelLayout layout() const { return m_renderer->layout(); }
+    // What pixels() shows, as words 0xAARRGGBB.
+    std::vector<std::uint32_t> picture() const;
     int width() const { return m_width; }
     int height() const { return m_height; }
 

@@ -1,17 +1,43 @@
-// The running viewer's peak resident memory (VmHWM) once its first picture is
-// in the view, against a bare Qt window with one button plus one EGL context,
-// each a process of its own started in the same run, on the offscreen platform;
-// for scale, also that bare window whose context draws one frame of the plain box.
+// Peak resident memory (VmHWM) of the running viewer once its first picture is
+// in the view, beside a bare Qt window with one button whose one EGL context
+// draws and reads back one frame of the plain box, and, for scale, the bare
+// window with a context that draws nothing. Each a process of its own, started
+// in turn round by round, on the offscreen platform.
 
-#include "MedianReporter.h"
 #include "ProbeLaunch.h"
+#include "Rounds.h"
+#include "RoundsReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <exception>
 
 namespace {
 
-constexpr int kRepetitions = 7;
+void peakMemory(benchmark::State &state)
+{
+    Spread viewer, bareFrame, bare, ratio;
+    int round = 0;
+    try {
+        for (auto _ : state) {
+            ProbeResult ours, frame, context;
+            inTurn(round++, {[&] { ours = launchProbe(VIEWER_PROBE, {"picture"}); },
+                             [&] { frame = launchProbe(BARE_FRAME_PROBE); },
+                             [&] { context = launchProbe(BARE_PROBE); }});
+            state.SetIterationTime(ours.seconds);
+            viewer.add(static_cast<double>(ours.peakKb) / 1024.0);
+            bareFrame.add(static_cast<double>(frame.peakKb) / 1024.0);
+            bare.add(static_cast<double>(context.peakKb) / 1024.0);
+            ratio.add(static_cast<double>(ours.peakKb) / static_cast<double>(frame.peakKb));
+        }
+    } catch (const std::exception &e) {
+        return state.SkipWithError(e.what());
+    }
+    viewer.report(state, "viewer");
+    bareFrame.report(state, "bare_frame");
+    bare.report(state, "bare");
+    ratio.report(state, "ratio");
+}
 
 } // namespace
 
@@ -19,17 +45,15 @@ int main(int argc, char **argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     benchmark::Initialize(&argc, argv);
-    registerProbe("ViewerPeakMemory", VIEWER_PROBE, {"picture"}, kRepetitions);
-    registerProbe("BareWindowAndContextPeakMemory", BARE_PROBE, {}, kRepetitions);
-    registerProbe("BareWindowAndOneFramePeakMemory", BARE_FRAME_PROBE, {}, kRepetitions);
-
-    MedianReporter reporter({
-        {"ViewerPeakMemory", "BareWindowAndContextPeakMemory", 1.2, "VmHWM_kB"},
-        // For scale: compiling and drawing any shader once, on llvmpipe.
-        {"BareWindowAndOneFramePeakMemory", "BareWindowAndContextPeakMemory", 0, "VmHWM_kB"},
-        {"ViewerPeakMemory", "BareWindowAndOneFramePeakMemory", 0, "VmHWM_kB"},
-    });
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    benchmark::RegisterBenchmark("PeakMemory", peakMemory)
+        ->Iterations(9)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    return runRounds(
+        {{"PeakMemory",
+          {{"viewer", "viewer with its first picture, MiB"},
+           {"bare_frame", "bare window, one context, one frame, MiB"},
+           {"bare", "bare window and a context (for scale), MiB"},
+           {"ratio", "viewer / bare window drawing one frame"}}}},
+        {{"PeakMemory", "ratio", 1.05, "peak memory / bare window drawing one frame"}});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Faces.h"
 #include "ReferenceRenderer.h"
 
 #include <cstdint>
@@ -12,13 +13,6 @@
 // The view's size.
 inline constexpr int kWidth = 529;
 inline constexpr int kHeight = 377;
-
-using Polygon = std::vector<D3DVECTOR>;
-
-// The viewer's box: six faces of four corners in AddBox's order, front face at z 14.
-std::vector<Polygon> boxFaces();
-// count triangles facing the camera, tiling the middle of the view at z 10.
-std::vector<Polygon> gridFaces(int count);
 
 // An EGL context of its own with a back surface of the view's size.
 class OwnContext

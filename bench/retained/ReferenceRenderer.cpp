@@ -1,5 +1,6 @@
 #include "ReferenceRenderer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <offscreen/GlPixelFormat.h>
 #include <string>
@@ -55,11 +56,30 @@ void indexed(const std::vector<ReferenceRenderer::Vertex> &triangles,
 
 } // namespace
 
+ReferenceRenderer::Matrix ReferenceRenderer::viewProjection(int width, int height, float cameraX,
+                                                            bool upsideDown)
+{
+    const float shorter = static_cast<float>(std::min(width, height));
+    const float sx = 1.0f / (0.5f * static_cast<float>(width) / shorter);
+    const float sy = (upsideDown ? -1.0f : 1.0f) / (0.5f * static_cast<float>(height) / shorter);
+    const float front = 1.0f, back = 5000.0f;
+    const float depth = back - front;
+    Matrix m{};
+    m[0] = sx;
+    m[5] = sy;
+    m[10] = (back + front) / depth;
+    m[11] = 1.0f; // w = z: left-handed, looking along +z
+    m[12] = -sx * cameraX;
+    m[14] = -2.0f * back * front / depth;
+    return m;
+}
+
 ReferenceRenderer::ReferenceRenderer(GLuint framebuffer, int width, int height,
                                      const std::vector<Vertex> &triangles,
-                                     const float viewProjection[16], offscreen::PixelLayout layout)
+                                     const Matrix &viewProjection, offscreen::PixelLayout layout,
+                                     bool upsideDown)
     : m_framebuffer(framebuffer), m_width(width), m_height(height),
-      m_count(static_cast<GLsizei>(triangles.size())), m_layout(layout),
+      m_count(static_cast<GLsizei>(triangles.size())), m_layout(layout), m_upsideDown(upsideDown),
       m_program(offscreen::GlProgram::create()), m_vertices(offscreen::GlBuffer::create()),
       m_indices(offscreen::GlBuffer::create()), m_vertexArray(offscreen::GlVertexArray::create())
 {
@@ -68,9 +88,7 @@ ReferenceRenderer::ReferenceRenderer(GLuint framebuffer, int width, int height,
     glAttachShader(m_program.id(), vertex.id());
     glAttachShader(m_program.id(), fragment.id());
     glLinkProgram(m_program.id());
-    glUseProgram(m_program.id());
-    glUniformMatrix4fv(glGetUniformLocation(m_program.id(), "u_viewProjection"), 1, GL_FALSE,
-                       viewProjection);
+    setViewProjection(viewProjection);
 
     std::vector<Vertex> vertices;
     std::vector<GLuint> indices;
@@ -94,18 +112,30 @@ ReferenceRenderer::ReferenceRenderer(GLuint framebuffer, int width, int height,
     glEnableVertexAttribArray(2);
 }
 
+void ReferenceRenderer::setViewProjection(const Matrix &viewProjection)
+{
+    glUseProgram(m_program.id());
+    glUniformMatrix4fv(glGetUniformLocation(m_program.id(), "u_viewProjection"), 1, GL_FALSE,
+                       viewProjection.data());
+}
+
 void ReferenceRenderer::frame(std::uint32_t *pixels)
+{
+    draw();
+    const offscreen::GlPixelFormat read = offscreen::glPixelFormat(m_layout);
+    glReadPixels(0, 0, m_width, m_height, read.format, read.type, pixels);
+}
+
+void ReferenceRenderer::draw()
 {
     glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
     glViewport(0, 0, m_width, m_height);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
-    glFrontFace(GL_CCW);
+    glFrontFace(m_upsideDown ? GL_CCW : GL_CW);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glUseProgram(m_program.id());
     glBindVertexArray(m_vertexArray.id());
     glDrawElements(GL_TRIANGLES, m_count, GL_UNSIGNED_INT, nullptr);
-    const offscreen::GlPixelFormat read = offscreen::glPixelFormat(m_layout);
-    glReadPixels(0, 0, m_width, m_height, read.format, read.type, pixels);
 }

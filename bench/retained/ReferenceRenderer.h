@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <offscreen/GlObject.h>
 #include <offscreen/PixelLayout.h>
@@ -19,14 +20,28 @@ public:
         float normal[3];
         std::uint8_t colour[4];
     };
+    using Matrix = std::array<float, 16>; // column-major, as OpenGL takes it
+
+    // The view's projection (field 0.5 along the shorter side, front plane 1,
+    // back plane 5000) seen from (cameraX, 0, 0) along +z. Upside down, the
+    // rows come back from a read top first, as the device's do.
+    static Matrix viewProjection(int width, int height, float cameraX, bool upsideDown);
 
     // Uploads triangles once, each distinct vertex once with an index list,
     // as a plain program stores a mesh; the context and framebuffer must be
-    // current. Each frame reads the pixels back in layout.
+    // current. Each frame reads the pixels back in layout. Faces are fronts
+    // where their corners run counter-clockwise on the framebuffer, which an
+    // upside-down projection makes of the clockwise faces of the scene.
     ReferenceRenderer(GLuint framebuffer, int width, int height,
-                      const std::vector<Vertex> &triangles, const float viewProjection[16],
-                      offscreen::PixelLayout layout);
+                      const std::vector<Vertex> &triangles, const Matrix &viewProjection,
+                      offscreen::PixelLayout layout, bool upsideDown = true);
+
+    // Clear and draw into the framebuffer, without a read-back.
+    void draw();
+    // draw(), then the read-back into pixels.
     void frame(std::uint32_t *pixels);
+    void setViewProjection(const Matrix &viewProjection);
+    void setFramebuffer(GLuint framebuffer) { m_framebuffer = framebuffer; }
     offscreen::PixelLayout layout() const { return m_layout; }
 
 private:
@@ -34,6 +49,7 @@ private:
     int m_width, m_height;
     GLsizei m_count;
     offscreen::PixelLayout m_layout;
+    bool m_upsideDown;
     offscreen::GlProgram m_program;
     offscreen::GlBuffer m_vertices;
     offscreen::GlBuffer m_indices;

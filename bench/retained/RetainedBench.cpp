@@ -5,12 +5,12 @@
 // Each benchmark iteration is one round. Layer and reference take turns
 // within a round (which goes first alternates), so a busy machine slows
 // both alike; each round gives wall time and the whole process's CPU time
-// (all threads: the rasterizer draws on worker threads), and the counters
-// are the minimum, median and maximum over the rounds, in milliseconds per
-// frame, with the layer-to-reference ratio of each round. The Time column is
-// the layer's wall time per frame.
+// (all threads: the rasterizer draws on worker threads) per frame, and the
+// layer-to-reference ratio of that round. Both read back the way the driver
+// reads fastest, and their pictures must be the same.
 #include "BenchScenes.h"
 #include "Rounds.h"
+#include "RoundsReporter.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -29,13 +29,11 @@ bool allBlack(const std::vector<std::uint32_t> &picture)
 template <typename Scene> Cost frames(Scene &scene, int count, bool &failed)
 {
     scene.makeCurrent();
-    const Stopwatch watch;
-    for (int i = 0; i < count; ++i)
-        failed = !scene.frame() || failed;
-    Cost cost = watch.stop();
-    cost.wallMs /= count;
-    cost.cpuMs /= count;
-    return cost;
+    const Cost cost = timed([&] {
+        for (int i = 0; i < count; ++i)
+            failed = !scene.frame() || failed;
+    });
+    return cost.per(count);
 }
 
 void layerBesideReference(benchmark::State &state, const std::vector<Polygon> &faces,
@@ -44,25 +42,17 @@ void layerBesideReference(benchmark::State &state, const std::vector<Polygon> &f
     try {
         LayerScene layer(faces);
         ReferenceScene reference(faces);
-        Spread layerWall, layerCpu, referenceWall, referenceCpu, ratioWall, ratioCpu;
+        CostSpread layerCost, referenceCost, ratio;
         bool failed = false;
         int round = 0;
         for (auto _ : state) {
             Cost ours, theirs;
-            if (round++ % 2 == 0) {
-                ours = frames(layer, framesPerRound, failed);
-                theirs = frames(reference, framesPerRound, failed);
-            } else {
-                theirs = frames(reference, framesPerRound, failed);
-                ours = frames(layer, framesPerRound, failed);
-            }
+            inTurn(round++, {[&] { ours = frames(layer, framesPerRound, failed); },
+                             [&] { theirs = frames(reference, framesPerRound, failed); }});
             state.SetIterationTime(ours.wallMs / 1e3);
-            layerWall.add(ours.wallMs);
-            layerCpu.add(ours.cpuMs);
-            referenceWall.add(theirs.wallMs);
-            referenceCpu.add(theirs.cpuMs);
-            ratioWall.add(ours.wallMs / theirs.wallMs);
-            ratioCpu.add(ours.cpuMs / theirs.cpuMs);
+            layerCost.add(ours);
+            referenceCost.add(theirs);
+            ratio.addRatio(ours, theirs);
         }
         // A frame that failed, or another picture, is not the same job.
         if (failed) {
@@ -73,13 +63,9 @@ void layerBesideReference(benchmark::State &state, const std::vector<Polygon> &f
             state.SkipWithError("the layer's picture differs from the reference's");
             return;
         }
-        layerWall.report(state, "layer_wall");
-        referenceWall.report(state, "ref_wall");
-        ratioWall.report(state, "ratio_wall");
-        layerCpu.report(state, "layer_cpu");
-        referenceCpu.report(state, "ref_cpu");
-        ratioCpu.report(state, "ratio_cpu");
-        state.counters["faces"] = static_cast<double>(faces.size());
+        layerCost.report(state, "layer");
+        referenceCost.report(state, "reference");
+        ratio.report(state, "ratio");
     } catch (const std::exception &e) {
         state.SkipWithError(e.what());
     }
@@ -127,23 +113,6 @@ void firstRender(benchmark::State &state)
     ratio.report(state, "ratio_wall");
 }
 
-// The usual console output, counting the benchmarks that failed to measure
-// what they name, so the run can end with a failure.
-class FailureCountingReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            m_failed += run.error_occurred ? 1 : 0;
-        ConsoleReporter::ReportRuns(runs);
-    }
-    int failed() const { return m_failed; }
-
-private:
-    int m_failed = 0;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -164,6 +133,15 @@ int main(int argc, char **argv)
                               {"Mesh/10000", 10000, 30, 5},
                               {"Mesh/100000", 100000, 20, 2},
                               {"Mesh/1000000", 1000000, 21, 1}};
+    const std::vector<Figure> frameFigures = {
+        {"layer_wall", "layer, wall ms a frame"},
+        {"reference_wall", "plain reference, wall ms a frame"},
+        {"ratio_wall", "layer / reference, wall"},
+        {"layer_cpu", "layer, CPU ms a frame (all threads)"},
+        {"reference_cpu", "plain reference, CPU ms a frame"},
+        {"ratio_cpu", "layer / reference, CPU"},
+    };
+    std::map<std::string, std::vector<Figure>> figures;
     for (const Size &size : sizes) {
         benchmark::RegisterBenchmark(
             size.name,
@@ -174,13 +152,17 @@ int main(int argc, char **argv)
             ->Iterations(size.rounds)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
+        figures[size.name] = frameFigures;
     }
     benchmark::RegisterBenchmark("FirstRender", firstRender)
         ->Iterations(10)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
-    FailureCountingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return reporter.failed() == 0 ? 0 : 1;
+    figures["FirstRender"] = {{"create_wall", "context, surface, device and scene made, ms"},
+                              {"first_wall", "first frame, ms"},
+                              {"later_wall", "a later frame, ms"},
+                              {"ratio_wall", "first / later"}};
+    return runRounds(
+        figures, {{"Mesh/1000000", "ratio_wall", 1.2, "10^6 faces: layer / plain reference, wall"},
+                  {"Mesh/1000000", "ratio_cpu", 1.2, "10^6 faces: layer / plain reference, CPU"}});
 }

@@ -1,9 +1,11 @@
 // The least a Qt program with a drawing context does at start-up: a bare
-// window with one button, shown and painted, then one EGL context made. It
-// reports then and ends. The reference for the start-up and memory benchmarks.
-// Built with BARE_PROBE_DRAWS_A_FRAME, the context is the plain OpenGL box's
-// and one frame of it is drawn and read back before the report: what compiling
-// and running any shader costs on top, shown beside the figures for scale.
+// window with one button where the viewer puts its window and its button,
+// shown and painted, then one EGL context made. It reports then and ends. The
+// reference for the memory benchmark. Built with BARE_PROBE_DRAWS_A_FRAME, the
+// context is the plain OpenGL box's and one frame of it is drawn and read back
+// before the report: the memory any shader costs on top. Given "stay", it only
+// shows the window and stays until it is ended: the start-up benchmark's bare
+// window with a button.
 
 #include "ProbeReport.h"
 
@@ -11,6 +13,7 @@
 #include <QEvent>
 #include <QPushButton>
 #include <QWidget>
+#include <cstring>
 #include <memory>
 #include <offscreen/Offscreen.h>
 
@@ -62,12 +65,16 @@ private:
 
 int main(int argc, char **argv)
 {
+    const bool stay = argc > 1 && std::strcmp(argv[1], "stay") == 0;
     QApplication application(argc, argv);
     QWidget window;
+    window.move(190, 144);
     window.resize(696, 480);
     QPushButton button(QStringLiteral("Render + Flip"), &window);
     button.setGeometry(568, 24, 81, 33);
-    PaintProbe probe(button);
+    std::unique_ptr<PaintProbe> probe;
+    if (!stay)
+        probe = std::make_unique<PaintProbe>(button);
     window.show();
     return application.exec();
 }

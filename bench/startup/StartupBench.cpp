@@ -1,38 +1,100 @@
-// Process start to the initialised view, and to the first picture after a
-// "Render + Flip", against a bare Qt window with one button plus one EGL
-// context, all in the same run, on the offscreen platform. Beside them, for
-// scale, the bare window whose context draws one frame of the plain box.
+// Start-up under X: from starting the program to its window on the screen
+// with its controls (the button drawn, caption and all), beside a bare Qt
+// window with one button in the same place; and, for scale, on to the view
+// initialised (black). Each a process of its own, started in turn round by
+// round on the X server at $DISPLAY, the screen polled through shared memory.
+// The root window must be black (Xvfb -br), so that a window's place can be
+// seen to be clear before each start.
 
-#include "MedianReporter.h"
-#include "ProbeLaunch.h"
+#include "Process.h"
+#include "Rounds.h"
+#include "RoundsReporter.h"
+#include "ViewerOnScreen.h"
+#include "XScreen.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdlib>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <stdexcept>
 
 namespace {
 
-constexpr int kRepetitions = 15;
+using namespace viewer;
+
+struct Launch
+{
+    double visibleMs = 0;
+    double initialisedMs = 0; // the viewer only
+};
+
+Launch launch(XScreen::Area &button, XScreen::Area *view, const std::string &path,
+              const std::vector<std::string> &arguments)
+{
+    using namespace std::chrono_literals;
+    if (!button.readUntil(viewer::clear, 5s))
+        throw std::runtime_error("the window's place is not clear: a window is left there, or "
+                                 "the root window is not black (Xvfb -br)");
+    const Stopwatch watch;
+    Process program(path, arguments);
+    Launch result;
+    if (!button.readUntil(buttonDrawn, 20s))
+        throw std::runtime_error(path + ": no window with its button at (190, 144)");
+    result.visibleMs = watch.stop().wallMs;
+    if (view) {
+        if (!view->readUntil([](const XScreen::Area &a) { return a.allBlack(); }, 20s))
+            throw std::runtime_error(path + ": the view never turned black");
+        result.initialisedMs = watch.stop().wallMs;
+    }
+    return result;
+}
+
+void startToVisible(benchmark::State &state, XScreen &screen)
+{
+    const std::unique_ptr<XScreen::Area> button = screen.area(kButton);
+    const std::unique_ptr<XScreen::Area> view = screen.area(kViewCentre);
+    if (!button || !view)
+        return state.SkipWithError("no shared image for the screen");
+    Spread ours, bare, ratio, initialised;
+    int round = 0;
+    try {
+        for (auto _ : state) {
+            Launch program, theirs;
+            inTurn(round++,
+                   {[&] { program = launch(*button, view.get(), BOXVIEWER_EXECUTABLE, {}); },
+                    [&] { theirs = launch(*button, nullptr, BARE_PROBE, {"stay"}); }});
+            state.SetIterationTime(program.visibleMs / 1e3);
+            ours.add(program.visibleMs);
+            bare.add(theirs.visibleMs);
+            ratio.add(program.visibleMs / theirs.visibleMs);
+            initialised.add(program.initialisedMs);
+        }
+    } catch (const std::exception &e) {
+        return state.SkipWithError(e.what());
+    }
+    ours.report(state, "viewer");
+    bare.report(state, "bare");
+    ratio.report(state, "ratio");
+    initialised.report(state, "initialised");
+}
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     benchmark::Initialize(&argc, argv);
-    registerProbe("StartupToInitialisedView", VIEWER_PROBE, {}, kRepetitions);
-    registerProbe("StartupToFirstPicture", VIEWER_PROBE, {"picture"}, kRepetitions);
-    registerProbe("BareWindowAndContext", BARE_PROBE, {}, kRepetitions);
-    registerProbe("BareWindowAndOneFrame", BARE_FRAME_PROBE, {}, kRepetitions);
-
-    MedianReporter reporter({
-        {"StartupToInitialisedView", "BareWindowAndContext", 1.3, {}},
-        {"StartupToFirstPicture", "BareWindowAndContext", 1.3, {}},
-        // For scale: what the plain OpenGL box costs to compile and draw once
-        // on top of the bare window, beside the viewer's first picture.
-        {"BareWindowAndOneFrame", "BareWindowAndContext", 0, {}},
-        {"StartupToFirstPicture", "BareWindowAndOneFrame", 0, {}},
-    });
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    const std::unique_ptr<XScreen> screen = XScreen::openFor("startup_bench");
+    if (!screen)
+        return 1;
+    benchmark::RegisterBenchmark("StartToVisible", startToVisible, std::ref(*screen))
+        ->Iterations(15)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    return runRounds(
+        {{"StartToVisible",
+          {{"viewer", "viewer: start to window visible, ms"},
+           {"bare", "bare window with a button, ms"},
+           {"ratio", "viewer / bare window"},
+           {"initialised", "viewer: start to view initialised, ms"}}}},
+        {{"StartToVisible", "ratio", 1.3, "start -> window visible under X / bare window, wall"}});
 }

@@ -15,6 +15,7 @@ double nowMs(clockid_t clock)
 
 } // namespace
 
+// CLOCK_PROCESS_CPUTIME_ID counts every thread of the process.
 Stopwatch::Stopwatch()
     : m_wallStart(nowMs(CLOCK_MONOTONIC)), m_cpuStart(nowMs(CLOCK_PROCESS_CPUTIME_ID))
 {
@@ -23,6 +24,13 @@ Stopwatch::Stopwatch()
 Cost Stopwatch::stop() const
 {
     return Cost{nowMs(CLOCK_MONOTONIC) - m_wallStart, nowMs(CLOCK_PROCESS_CPUTIME_ID) - m_cpuStart};
+}
+
+void inTurn(int round, const std::vector<std::function<void()>> &contestants)
+{
+    const std::size_t n = contestants.size();
+    for (std::size_t i = 0; i < n; ++i)
+        contestants[(static_cast<std::size_t>(round) + i) % n]();
 }
 
 double Spread::min() const
@@ -49,9 +57,15 @@ double Spread::median() const
     return n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2.0;
 }
 
-void Spread::report(benchmark::State &state, const std::string &name) const
+void Spread::report(benchmark::State &state, const std::string &stem) const
 {
-    state.counters[name + "_min"] = min();
-    state.counters[name + "_med"] = median();
-    state.counters[name + "_max"] = max();
+    state.counters[stem + "_min"] = min();
+    state.counters[stem + "_med"] = median();
+    state.counters[stem + "_max"] = max();
+}
+
+void CostSpread::report(benchmark::State &state, const std::string &stem) const
+{
+    wall.report(state, stem + "_wall");
+    cpu.report(state, stem + "_cpu");
 }

@@ -1,0 +1,49 @@
+#include "Faces.h"
+
+#include <cmath>
+
+std::vector<Polygon> boxFaces()
+{
+    auto at = [](float x, float y, float z) { return D3DVECTOR{x, y, z + 15.0f}; };
+    return {{at(-2, -2, -1), at(-2, 2, -1), at(2, 2, -1), at(2, -2, -1)},
+            {at(2, -2, 3), at(2, 2, 3), at(-2, 2, 3), at(-2, -2, 3)},
+            {at(-2, -2, -1), at(-2, -2, 3), at(-2, 2, 3), at(-2, 2, -1)},
+            {at(2, -2, -1), at(2, 2, -1), at(2, 2, 3), at(2, -2, 3)},
+            {at(-2, -2, -1), at(2, -2, -1), at(2, -2, 3), at(-2, -2, 3)},
+            {at(-2, 2, -1), at(-2, 2, 3), at(2, 2, 3), at(2, 2, -1)}};
+}
+
+std::vector<Polygon> gridFaces(int count)
+{
+    const int cells = static_cast<int>(std::ceil(std::sqrt(count / 2.0)));
+    const float size = 8.0f / static_cast<float>(cells);
+    std::vector<Polygon> faces;
+    faces.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; static_cast<int>(faces.size()) < count; ++i) {
+        const float x = -4.0f + static_cast<float>(i % cells) * size;
+        const float y = -4.0f + static_cast<float>((i / cells) % cells) * size;
+        faces.push_back({{x, y, 10}, {x, y + size, 10}, {x + size, y + size, 10}});
+        if (static_cast<int>(faces.size()) < count)
+            faces.push_back({{x, y, 10}, {x + size, y + size, 10}, {x + size, y, 10}});
+    }
+    return faces;
+}
+
+std::vector<ReferenceRenderer::Vertex> referenceTriangles(const std::vector<Polygon> &faces)
+{
+    std::vector<ReferenceRenderer::Vertex> out;
+    for (const Polygon &f : faces) {
+        const double ax = f[1].x - f[0].x, ay = f[1].y - f[0].y, az = f[1].z - f[0].z;
+        const double bx = f[2].x - f[0].x, by = f[2].y - f[0].y, bz = f[2].z - f[0].z;
+        const double n[3] = {ay * bz - az * by, az * bx - ax * bz, ax * by - ay * bx};
+        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        const float normal[3] = {static_cast<float>(n[0] / length),
+                                 static_cast<float>(n[1] / length),
+                                 static_cast<float>(n[2] / length)};
+        for (std::size_t i = 1; i + 1 < f.size(); ++i)
+            for (const D3DVECTOR &v : {f[0], f[i], f[i + 1]})
+                out.push_back(
+                    {{v.x, v.y, v.z}, {normal[0], normal[1], normal[2]}, {255, 255, 255, 255}});
+    }
+    return out;
+}
