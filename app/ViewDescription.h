@@ -109,9 +109,9 @@ struct DescriptionKey
     std::uint8_t sides = 0; // InView: bit i for BoxSide i shown
     bool fillsAll = false;  // InView: the box fills all of the view
     int amount = 0;         // InView: the percentage said, 0 "less than 1%", 100 "nearly all"
-    // InView: the third of the view the box's middle lies in; OutOfView: the
-    // way the box lies from the field. -1 left or top (below), +1 right or
-    // bottom (above), 0 neither.
+    // InView: the third of the view the box's middle lies in, -1 left or top,
+    // +1 right or bottom. OutOfView: the way the box lies from the field, -1
+    // left or below, +1 right or above. 0 neither.
     int across = 0;
     int upDown = 0;
 

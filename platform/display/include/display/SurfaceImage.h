@@ -6,8 +6,8 @@
 
 namespace display {
 
-// The image format that holds opaque pixels laid out as layout is: the toolkit
-// paints such an image without converting it first.
+// The image format whose opaque pixels lie in memory as layout says: an image
+// in it over the memory is painted as it stands, with no conversion of ours.
 QImage::Format imageFormat(offscreen::PixelLayout layout);
 
 // The surface's memory as an image of that device pixel ratio, without a copy:
