@@ -260,4 +260,28 @@ TEST(LibraryLoad, AnObjectLoadedEarlierThroughTheSameDescriptorIsNotTakenForTheL
     root->Release();
 }
 
+// Two views in one process each load the library: the loader finds the second load's file
+// already loaded (under the first one's descriptor name) and that is the same file, no other.
+TEST(LibraryLoad, TheSameLibraryLoadsForASecondViewWhileTheFirstHoldsIt)
+{
+    QTemporaryDir directory;
+    QFile copy(directory.filePath("libd3drm.so"));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    ASSERT_EQ(copy.write(realLibrary()), realLibrary().size());
+    copy.close();
+    display::EglDisplayDriver first(directory.path());
+    display::EglDisplayDriver second(directory.path());
+    std::string cause;
+    auto held = first.loadRetainedMode(&cause);
+    ASSERT_NE(held, nullptr) << cause;
+    for (int view = 0; view < 3; ++view) {
+        auto library = second.loadRetainedMode(&cause);
+        ASSERT_NE(library, nullptr) << "view " << view << ": " << cause;
+        IDirect3DRM *root = nullptr;
+        ASSERT_EQ(library->Direct3DRMCreate(&root), D3DRM_OK);
+        ASSERT_NE(root, nullptr);
+        root->Release();
+    }
+}
+
 } // namespace

@@ -1,9 +1,15 @@
 #include "SharedLibrary.h"
 
+#include <cinttypes>
+#include <cstdio>
 #include <dlfcn.h>
+#include <fstream>
 #include <link.h>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <utility>
 
 namespace display {
@@ -58,9 +64,35 @@ std::string symbolKind(unsigned char type)
     }
 }
 
-// Whether the loader holds an object under this name that may be another file than the
-// open one: an object it finds only by the name (a descriptor's number, closed since) or
-// whose own file is another. The same file already loaded under its own path is no other.
+// The device and inode of the file mapped at address, as the kernel reports them. The
+// loader's own name for an object opened through a descriptor says nothing once that
+// descriptor is closed or renumbered; the mapping still tells which file it is.
+std::optional<std::pair<dev_t, ino_t>> mappedFile(const void *address)
+{
+    std::ifstream maps("/proc/self/maps");
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    std::string line;
+    while (std::getline(maps, line)) {
+        std::uintptr_t start = 0, end = 0;
+        unsigned long long offset = 0, inode = 0;
+        unsigned major = 0, minor = 0;
+        char perms[5] = {};
+        if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR " %4s %llx %x:%x %llu", &start, &end,
+                        perms, &offset, &major, &minor, &inode) != 7)
+            continue;
+        if (at >= start && at < end) {
+            if (inode == 0)
+                return std::nullopt;
+            return std::pair{static_cast<dev_t>(makedev(major, minor)), static_cast<ino_t>(inode)};
+        }
+    }
+    return std::nullopt;
+}
+
+// Whether the loader holds an object under this name that is another file than the open
+// one: names are matched as text, so one loaded earlier through a descriptor of the same
+// number (closed since) answers to it. The same file already loaded, under whatever name,
+// is no other: the loader itself hands it back for this file.
 bool takenByAnother(const std::string &path, int fd)
 {
     void *loaded = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
@@ -71,13 +103,11 @@ bool takenByAnother(const std::string &path, int fd)
     struct stat own
     {
     };
-    struct stat theirs
-    {
-    };
-    if (dlinfo(loaded, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr && map->l_name != nullptr &&
-        !std::string_view(map->l_name).starts_with("/proc/self/fd/") &&
-        ::stat(map->l_name, &theirs) == 0 && ::fstat(fd, &own) == 0)
-        another = theirs.st_dev != own.st_dev || theirs.st_ino != own.st_ino;
+    if (dlinfo(loaded, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr && map->l_ld != nullptr &&
+        ::fstat(fd, &own) == 0) {
+        if (const auto file = mappedFile(map->l_ld))
+            another = file->first != own.st_dev || file->second != own.st_ino;
+    }
     dlclose(loaded);
     return another;
 }
