@@ -13,6 +13,7 @@
 // Each checks that it measured what it names, and fails otherwise.
 
 #include "AllocationCount.h"
+#include "BoxWatch.h"
 #include "PictureWidget.h"
 #include "ReferenceBox.h"
 #include "Rounds.h"
@@ -67,8 +68,9 @@ public:
     {
         form.dxdraw->setOptions(form.dxdraw->Options() & ~TDXDraw::doWaitVBlank);
         showExposed();
-        if (!QTest::qWaitFor([&] { return form.dxdraw->Initialized(); }, 20000))
-            throw std::runtime_error("the view did not initialise");
+        if (!QTest::qWaitFor([&] { return form.dxdraw->Initialized(); }, 20000) ||
+            !boxes.seen().isEmpty())
+            throw std::runtime_error("the view did not initialise: " + boxes.seen().toStdString());
     }
     void showExposed()
     {
@@ -104,6 +106,7 @@ public:
                                  surface->layout());
     }
 
+    BoxWatch boxes;
     TForm1 form;
 };
 
@@ -238,13 +241,18 @@ void spinStep(benchmark::State &state, Bench &bench)
 void firstClick(benchmark::State &state)
 {
     CostSpread first, later, ratio;
+    const BoxWatch boxes;
     for (auto _ : state) {
         auto form = std::make_unique<TForm1>();
         form->dxdraw->setOptions(form->dxdraw->Options() & ~TDXDraw::doWaitVBlank);
         form->show();
         if (!QTest::qWaitForWindowExposed(form.get()) ||
-            !QTest::qWaitFor([&] { return form->dxdraw->Initialized(); }, 20000))
-            return state.SkipWithError("a new window's view did not initialise");
+            !QTest::qWaitFor([&] { return form->dxdraw->Initialized(); }, 20000) ||
+            !boxes.seen().isEmpty()) {
+            const std::string message =
+                "a new window's view did not initialise: " + boxes.seen().toStdString();
+            return state.SkipWithError(message.c_str());
+        }
         QApplication::processEvents();
         PaintCounter paints(form->dxdraw);
         const Cost click = timed([&] { QTest::mouseClick(form->Button1, Qt::LeftButton); });
