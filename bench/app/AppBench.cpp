@@ -38,6 +38,7 @@ namespace {
 constexpr int kWidth = 529;
 constexpr int kHeight = 377;
 constexpr int kStepsPerRound = 20;
+constexpr std::size_t kPixels = static_cast<std::size_t>(kWidth) * kHeight;
 
 // Counts the paint events a widget receives.
 class PaintCounter : public QObject
@@ -58,6 +59,12 @@ protected:
 private:
     QWidget *m_widget;
 };
+
+// Pixels as they stand: equal memory, equal picture.
+std::size_t fingerprint(const std::uint32_t *pixels, std::size_t count)
+{
+    return std::hash<std::string_view>()({reinterpret_cast<const char *>(pixels), count * 4});
+}
 
 // The real window, initialised, without the vertical-blank wait (a figure of
 // the display, not of the viewer); everything else as the program runs it.
@@ -90,13 +97,11 @@ public:
         form.sx->setText(one ? QStringLiteral("1") : QStringLiteral("0"));
         return timed([&] { form.UpdateCamera(); });
     }
-    // The back surface's memory as it stands: equal memory, equal picture.
     std::size_t fingerprint() const
     {
         const display::DrawingSurface *surface = form.dxdraw->Surface();
-        return std::hash<std::string_view>()(
-            {reinterpret_cast<const char *>(surface->pixels()),
-             static_cast<std::size_t>(surface->width()) * surface->height() * 4});
+        return ::fingerprint(surface->pixels(),
+                             static_cast<std::size_t>(surface->width()) * surface->height());
     }
     std::vector<std::uint32_t> picture() const
     {
@@ -119,13 +124,17 @@ struct Bench
     PictureWidget widget{fast.pixels(), kWidth, kHeight, fast.layout()};
 };
 
-Cost frames(ReferenceBox &reference, int count)
+// A reference's frames, each timed alone and its picture checked after it as
+// the viewer's are after each step: both pay the same between the timed parts.
+Cost frames(ReferenceBox &reference, int count, bool &same)
 {
-    return timed([&] {
-               for (int i = 0; i < count; ++i)
-                   reference.frame();
-           })
-        .per(count);
+    const std::size_t expected = fingerprint(reference.pixels(), kPixels);
+    Cost cost;
+    for (int i = 0; i < count; ++i) {
+        cost += timed([&] { reference.frame(); });
+        same = same && fingerprint(reference.pixels(), kPixels) == expected;
+    }
+    return cost.per(count);
 }
 
 void cameraChange(benchmark::State &state, Bench &bench)
@@ -149,6 +158,7 @@ void cameraChange(benchmark::State &state, Bench &bench)
 
     CostSpread ours, bgra, fast, overBgra, overFast;
     bool drew = true;
+    bool referencesDrew = true;
     int round = 0;
     for (auto _ : state) {
         Cost viewerCost, bgraCost, fastCost;
@@ -160,8 +170,8 @@ void cameraChange(benchmark::State &state, Bench &bench)
                              }
                              viewerCost = viewerCost.per(kStepsPerRound);
                          },
-                         [&] { bgraCost = frames(bench.bgra, kStepsPerRound); },
-                         [&] { fastCost = frames(bench.fast, kStepsPerRound); }});
+                         [&] { bgraCost = frames(bench.bgra, kStepsPerRound, referencesDrew); },
+                         [&] { fastCost = frames(bench.fast, kStepsPerRound, referencesDrew); }});
         state.SetIterationTime(viewerCost.wallMs / 1e3);
         ours.add(viewerCost);
         bgra.add(bgraCost);
@@ -171,6 +181,8 @@ void cameraChange(benchmark::State &state, Bench &bench)
     }
     if (!drew)
         return state.SkipWithError("an UpdateCamera left other pixels than its camera shows");
+    if (!referencesDrew)
+        return state.SkipWithError("a reference frame left other pixels than its first");
     if (paints.count != 0)
         return state.SkipWithError("the hidden view painted: the figure would hold a present");
     ours.report(state, "viewer");
@@ -195,35 +207,41 @@ void spinStep(benchmark::State &state, Bench &bench)
     PaintCounter viewPaints(viewer.form.dxdraw);
     PaintCounter widgetPaints(&bench.widget);
 
+    bench.fast.frame();
+    const std::size_t referencePicture = fingerprint(bench.fast.pixels(), kPixels);
+    bool referenceSame = true;
     CostSpread ours, reference, ratio;
     bool onePaintEach = true;
     bool stepped = true;
     int round = 0;
     for (auto _ : state) {
         Cost viewerCost, referenceCost;
-        inTurn(round++, {[&] {
-                             for (int i = 0; i < kStepsPerRound; ++i) {
-                                 const int before = viewPaints.count;
-                                 const bool up = i % 2 == 0;
-                                 viewerCost += timed([&] {
-                                     QTest::keyClick(edit, up ? Qt::Key_Up : Qt::Key_Down);
-                                 });
-                                 onePaintEach = onePaintEach && viewPaints.count == before + 1;
-                                 stepped = stepped && (viewer.fingerprint() == atZero) != up;
-                             }
-                             viewerCost = viewerCost.per(kStepsPerRound);
-                         },
-                         [&] {
-                             for (int i = 0; i < kStepsPerRound; ++i) {
-                                 const int before = widgetPaints.count;
-                                 referenceCost += timed([&] {
-                                     bench.fast.frame();
-                                     bench.widget.repaint();
-                                 });
-                                 onePaintEach = onePaintEach && widgetPaints.count == before + 1;
-                             }
-                             referenceCost = referenceCost.per(kStepsPerRound);
-                         }});
+        inTurn(round++,
+               {[&] {
+                    for (int i = 0; i < kStepsPerRound; ++i) {
+                        const int before = viewPaints.count;
+                        const bool up = i % 2 == 0;
+                        viewerCost +=
+                            timed([&] { QTest::keyClick(edit, up ? Qt::Key_Up : Qt::Key_Down); });
+                        onePaintEach = onePaintEach && viewPaints.count == before + 1;
+                        stepped = stepped && (viewer.fingerprint() == atZero) != up;
+                    }
+                    viewerCost = viewerCost.per(kStepsPerRound);
+                },
+                [&] {
+                    for (int i = 0; i < kStepsPerRound; ++i) {
+                        const int before = widgetPaints.count;
+                        referenceCost += timed([&] {
+                            bench.fast.frame();
+                            bench.widget.repaint();
+                        });
+                        onePaintEach = onePaintEach && widgetPaints.count == before + 1;
+                        // Checked as the viewer's step is, at the same cost.
+                        referenceSame = referenceSame && fingerprint(bench.fast.pixels(),
+                                                                     kPixels) == referencePicture;
+                    }
+                    referenceCost = referenceCost.per(kStepsPerRound);
+                }});
         state.SetIterationTime(viewerCost.wallMs / 1e3);
         ours.add(viewerCost);
         reference.add(referenceCost);
@@ -233,6 +251,8 @@ void spinStep(benchmark::State &state, Bench &bench)
         return state.SkipWithError("a step or a reference frame was not painted exactly once");
     if (!stepped)
         return state.SkipWithError("a key did not step the camera and draw its picture");
+    if (!referenceSame)
+        return state.SkipWithError("a reference frame left other pixels than its first");
     ours.report(state, "viewer");
     reference.report(state, "reference");
     ratio.report(state, "ratio");
