@@ -28,11 +28,12 @@ constexpr ScreenRect kPeer{40, 640, 529, 377};
 
 // Clicks at focus (giving that window and control the keyboard), then times
 // a key from its press to the first change of area's pixels.
-double keyToPixels(XScreen &screen, XScreen::Area &area, int focusX, int focusY, bool up)
+double keyToPixels(XScreen &screen, XScreen::Area &area, int focusX, int focusY, bool up,
+                   std::chrono::milliseconds pause)
 {
     screen.click(focusX, focusY);
     // Whatever the click itself repaints is done before the key.
-    std::this_thread::sleep_for(100ms);
+    std::this_thread::sleep_for(pause);
     if (!area.read())
         throw std::runtime_error("the screen cannot be read");
     const std::vector<std::uint32_t> before = area.pixels();
@@ -74,13 +75,20 @@ void keyToChangedPixels(benchmark::State &state, XScreen &screen)
         int round = 0;
         for (auto _ : state) {
             const bool up = round % 2 == 0;
+            // The viewer presents at its screen's vertical blank: a fixed pause
+            // of whole refresh periods would put every key at the same place in
+            // the period. Over the rounds the keys fall all across a 60 Hz one.
+            const std::chrono::milliseconds pause =
+                100ms + std::chrono::milliseconds(round * 7 % 17);
             double viewerMs = 0, peerMs = 0;
-            inTurn(round++,
-                   {[&] { viewerMs = keyToPixels(screen, *view, viewer::kSxX, viewer::kSxY, up); },
-                    [&] {
-                        peerMs = keyToPixels(screen, *peerView, kPeer.x + kPeer.width / 2,
-                                             kPeer.y + kPeer.height / 2, up);
-                    }});
+            inTurn(round++, {[&] {
+                                 viewerMs = keyToPixels(screen, *view, viewer::kSxX, viewer::kSxY,
+                                                        up, pause);
+                             },
+                             [&] {
+                                 peerMs = keyToPixels(screen, *peerView, kPeer.x + kPeer.width / 2,
+                                                      kPeer.y + kPeer.height / 2, up, pause);
+                             }});
             state.SetIterationTime(viewerMs / 1e3);
             ours.add(viewerMs);
             peer.add(peerMs);
