@@ -13,7 +13,7 @@
 // Each checks that it measured what it names, and fails otherwise.
 
 #include "AllocationCount.h"
-#include "BoxWatch.h"
+#include "ErrorBoxCloser.h"
 #include "PictureWidget.h"
 #include "ReferenceBox.h"
 #include "Rounds.h"
@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <display/TDXDraw.h>
 #include <functional>
 #include <memory>
@@ -60,6 +61,16 @@ private:
     QWidget *m_widget;
 };
 
+// How long a view may take to initialise.
+constexpr std::chrono::milliseconds kInitialising(20000);
+constexpr int kInitialisingMs = static_cast<int>(kInitialising.count());
+
+// The words of the box that was closed; empty when none appeared.
+std::string boxText(const ErrorBoxCloser &boxes)
+{
+    return boxes.shown() ? boxes.shown()->text.toStdString() : std::string();
+}
+
 // Pixels as they stand: equal memory, equal picture.
 std::size_t fingerprint(const std::uint32_t *pixels, std::size_t count)
 {
@@ -75,9 +86,9 @@ public:
     {
         form.dxdraw->setOptions(form.dxdraw->Options() & ~TDXDraw::doWaitVBlank);
         showExposed();
-        if (!QTest::qWaitFor([&] { return form.dxdraw->Initialized(); }, 20000) ||
-            !boxes.seen().isEmpty())
-            throw std::runtime_error("the view did not initialise: " + boxes.seen().toStdString());
+        if (!QTest::qWaitFor([&] { return form.dxdraw->Initialized(); }, kInitialisingMs) ||
+            boxes.shown())
+            throw std::runtime_error("the view did not initialise: " + boxText(boxes));
     }
     void showExposed()
     {
@@ -111,7 +122,8 @@ public:
                                  surface->layout());
     }
 
-    BoxWatch boxes;
+    // Nobody closes a box in a benchmark: one left open would hold the run for ever.
+    ErrorBoxCloser boxes{kInitialising};
     TForm1 form;
 };
 
@@ -261,16 +273,15 @@ void spinStep(benchmark::State &state, Bench &bench)
 void firstClick(benchmark::State &state)
 {
     CostSpread first, later, ratio;
-    const BoxWatch boxes;
     for (auto _ : state) {
+        const ErrorBoxCloser boxes(kInitialising);
         auto form = std::make_unique<TForm1>();
         form->dxdraw->setOptions(form->dxdraw->Options() & ~TDXDraw::doWaitVBlank);
         form->show();
         if (!QTest::qWaitForWindowExposed(form.get()) ||
-            !QTest::qWaitFor([&] { return form->dxdraw->Initialized(); }, 20000) ||
-            !boxes.seen().isEmpty()) {
-            const std::string message =
-                "a new window's view did not initialise: " + boxes.seen().toStdString();
+            !QTest::qWaitFor([&] { return form->dxdraw->Initialized(); }, kInitialisingMs) ||
+            boxes.shown()) {
+            const std::string message = "a new window's view did not initialise: " + boxText(boxes);
             return state.SkipWithError(message.c_str());
         }
         QApplication::processEvents();

@@ -4,15 +4,22 @@
 #include <QApplication>
 #include <QTest>
 
-ErrorBoxCloser::ErrorBoxCloser()
+namespace {
+
+constexpr std::chrono::milliseconds kPollInterval(10);
+
+} // namespace
+
+ErrorBoxCloser::ErrorBoxCloser(std::chrono::milliseconds patience)
+    : m_maxPolls(static_cast<int>(patience / kPollInterval))
 {
     QObject::connect(&m_poll, &QTimer::timeout, [this] { poll(); });
-    m_poll.start(10);
+    m_poll.start(kPollInterval);
 }
 
 void ErrorBoxCloser::poll()
 {
-    if (++m_polls > 500) {
+    if (++m_polls > m_maxPolls) {
         m_poll.stop();
         return;
     }

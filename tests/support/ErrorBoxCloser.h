@@ -2,11 +2,13 @@
 
 // Waits, from inside an error box's own event loop, for the box to appear, records what it
 // showed and presses its OK button, as a user would. Made before the box is expected; gives
-// up after a few seconds so that a missing box fails a test instead of hanging it.
+// up after patience (a few seconds by default) so that a missing box fails a test instead
+// of hanging it.
 
 #include <QMessageBox>
 #include <QString>
 #include <QTimer>
+#include <chrono>
 #include <optional>
 
 // What an error box showed before its OK button was pressed.
@@ -23,7 +25,7 @@ struct ShownBox
 class ErrorBoxCloser
 {
 public:
-    ErrorBoxCloser();
+    explicit ErrorBoxCloser(std::chrono::milliseconds patience = std::chrono::seconds(5));
 
     // The last box closed; none until one appeared.
     const std::optional<ShownBox> &shown() const { return m_shown; }
@@ -35,6 +37,7 @@ private:
 
     QTimer m_poll;
     int m_polls = 0;
+    int m_maxPolls;
     int m_boxes = 0;
     std::optional<ShownBox> m_shown;
 };
