@@ -9,7 +9,8 @@
 #include <display/LibraryFile.h>
 #include <display/VBlankSource.h>
 #include <filesystem>
-#include <offscreen/Offscreen.h>
+#include <offscreen/BackSurface.h>
+#include <offscreen/Context.h>
 #include <retained/SurfaceDescription.h>
 
 namespace display {
