@@ -49,6 +49,7 @@ public:
     }
 
     std::string libraryFileName() const override { return m_inner->libraryFileName(); }
+    void fitToPicture(int width, int height) override { m_inner->fitToPicture(width, height); }
     std::unique_ptr<display::RetainedLibrary> loadRetainedMode(std::string *cause) override;
     std::unique_ptr<display::DrawingContext> createContext(offscreen::Failure *failure,
                                                            std::string *cause) override;

@@ -72,6 +72,8 @@ TEST_F(DrawFixture, OpaqueFacesLookTheSameWithBlending)
     m_device->SetRenderMode(D3DRMRENDERMODE_BLENDEDTRANSPARENCY);
     render();
     EXPECT_EQ(at(264, 188), plain);
+    // Blending them would change nothing, so the rasterizer is spared it.
+    EXPECT_EQ(glIsEnabled(GL_BLEND), GL_FALSE);
 }
 
 TEST_F(DrawFixture, BadSurfacesAndRectanglesAreRefused)

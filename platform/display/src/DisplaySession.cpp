@@ -62,6 +62,7 @@ void DisplaySession::makeObjects(QWindow *window)
 {
     using offscreen::Failure;
 
+    m_driver->fitToPicture(m_width, m_height);
     std::string cause;
     m_library = m_driver->loadRetainedMode(&cause);
     if (!m_library)

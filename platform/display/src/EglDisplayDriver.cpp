@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <offscreen/BackSurface.h>
 #include <offscreen/Context.h>
+#include <offscreen/RasterizerThreads.h>
 #include <retained/SurfaceDescription.h>
 
 namespace display {
@@ -150,6 +151,11 @@ std::unique_ptr<RetainedLibrary> EglDisplayDriver::loadRetainedMode(std::string 
     if (!create)
         return refuse(fault);
     return std::make_unique<LoadedRetainedLibrary>(std::move(library), create);
+}
+
+void EglDisplayDriver::fitToPicture(int width, int height)
+{
+    offscreen::chooseRasterizerThreads(width, height);
 }
 
 std::unique_ptr<DrawingContext> EglDisplayDriver::createContext(offscreen::Failure *failure,

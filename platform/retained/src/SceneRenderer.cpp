@@ -102,8 +102,21 @@ void SceneRenderer::gatherLights(const Frame &frame, const RigidTransform &toSce
         gatherLights(*child, toScene * child->local(), lights);
 }
 
+void SceneRenderer::blendFor(const GpuMesh &mesh, bool blending)
+{
+    const bool on = blending && !mesh.opaque;
+    if (on == m_blendOn)
+        return;
+    if (on)
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
+    m_blendOn = on;
+}
+
 void SceneRenderer::drawTree(const LightingProgram &program, const Frame &frame,
-                             const RigidTransform &toScene, const glm::mat4 &viewProjection)
+                             const RigidTransform &toScene, const glm::mat4 &viewProjection,
+                             bool blending)
 {
     if (!frame.visuals().empty()) {
         program.setTransform(viewProjection * toScene.matrix(), toScene.rotation);
@@ -115,12 +128,13 @@ void SceneRenderer::drawTree(const LightingProgram &program, const Frame &frame,
             }
             if (gpu->indexCount == 0)
                 continue;
+            blendFor(*gpu, blending);
             glBindVertexArray(gpu->vertexArray.id());
             glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
         }
     }
     for (const RefPtr<Frame> &child : frame.children())
-        drawTree(program, *child, toScene * child->local(), viewProjection);
+        drawTree(program, *child, toScene * child->local(), viewProjection, blending);
 }
 
 void SceneRenderer::applyState(const RenderSettings &settings)
@@ -180,7 +194,8 @@ bool SceneRenderer::render(const RenderSettings &settings, const Frame &scene, c
     chosen.use();
     chosen.setLights(lights.ambient, lights.toward.data(), lights.colour.data());
 
-    drawTree(chosen, scene, RigidTransform{}, viewProjection);
+    m_blendOn = settings.blending;
+    drawTree(chosen, scene, RigidTransform{}, viewProjection, settings.blending);
     glBindVertexArray(0);
     m_meshes.dropGone();
     return !m_failed && glGetError() == GL_NO_ERROR;

@@ -73,7 +73,11 @@ private:
     const LightingProgram &program(int lights) const;
     void gatherLights(const Frame &frame, const RigidTransform &toScene, Lights &lights) const;
     void drawTree(const LightingProgram &program, const Frame &frame, const RigidTransform &toScene,
-                  const glm::mat4 &viewProjection);
+                  const glm::mat4 &viewProjection, bool blending);
+    // Blends only where a mesh has translucent vertices: blending an opaque
+    // fragment leaves it as drawn, and without it the rasterizer need not read
+    // the pixels a mesh covers.
+    void blendFor(const GpuMesh &mesh, bool blending);
 
     // One light slot, as the viewer lights its box, and kMaxLights slots.
     // Not one for every count: each program costs a software rasterizer
@@ -83,6 +87,8 @@ private:
     offscreen::GlSampler m_sampler;
     MeshCache m_meshes;
     bool m_failed = false;
+    // Whether GL_BLEND is on, in the render under way.
+    bool m_blendOn = false;
 };
 
 } // namespace retained

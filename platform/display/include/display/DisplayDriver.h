@@ -26,6 +26,15 @@ public:
 
     // The retained-mode library's file name, as messages name it.
     virtual std::string libraryFileName() const = 0;
+    // Tells the driver, before its first context, the size in pixels of the
+    // pictures it is about to draw, so it can fit how it draws to them (the
+    // real platform chooses the software rasterizer's threads). Nothing by
+    // default.
+    virtual void fitToPicture(int width, int height)
+    {
+        static_cast<void>(width);
+        static_cast<void>(height);
+    }
     // Loads the library and finds its entry point; null when either fails,
     // with *cause "<path>: <reason>".
     virtual std::unique_ptr<RetainedLibrary> loadRetainedMode(std::string *cause) = 0;

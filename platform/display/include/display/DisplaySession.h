@@ -33,7 +33,8 @@ public:
     // Replaces the driver; ignored while open.
     void setDriver(std::unique_ptr<DisplayDriver> driver);
 
-    // Makes every object: loads the library, makes the context, opens the
+    // Makes every object: tells the driver the picture's size
+    // (DisplayDriver::fitToPicture), loads the library, makes the context, opens the
     // primary surface on window (the native window the view is shown in, or
     // null), makes a back surface of width x height (with a depth buffer when
     // wantDepth and one is available) and clears it, then the root, the device
