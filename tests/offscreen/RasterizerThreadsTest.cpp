@@ -3,9 +3,9 @@
 // process, when the first display is initialised, so each case of the second
 // kind runs in a child process that has opened none.
 
+#include "ThreadNames.h"
+
 #include <cstdlib>
-#include <dirent.h>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <offscreen/Context.h>
 #include <offscreen/RasterizerThreads.h>
@@ -59,24 +59,6 @@ struct Found
     int rasterizerThreads = -1;
 };
 
-int rasterizerThreadCount()
-{
-    int count = 0;
-    DIR *tasks = opendir("/proc/self/task");
-    if (tasks == nullptr)
-        return -1;
-    while (const dirent *task = readdir(tasks)) {
-        if (task->d_name[0] == '.')
-            continue;
-        std::ifstream comm(std::string("/proc/self/task/") + task->d_name + "/comm");
-        std::string name;
-        std::getline(comm, name);
-        count += name.rfind("llvmpipe", 0) == 0 ? 1 : 0;
-    }
-    closedir(tasks);
-    return count;
-}
-
 // Runs in a child: the user's variable as given, the choice for width x
 // height, then a context.
 Found inChild(const std::optional<std::string> &userValue, int width, int height)
@@ -96,7 +78,7 @@ Found inChild(const std::optional<std::string> &userValue, int width, int height
         std::string report = variable ? std::string("set ") + variable : std::string("unset");
         const auto context = offscreen::Context::create(nullptr);
         report += "\n" + (context ? context->renderer() : std::string()) + "\n" +
-                  std::to_string(rasterizerThreadCount()) + "\n";
+                  std::to_string(threadsNamed("llvmpipe")) + "\n";
         const ssize_t written = write(pipeEnds[1], report.data(), report.size());
         std::_Exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
     }

@@ -190,8 +190,11 @@ EglDisplayDriver::createBackSurface(DrawingContext &context, int width, int heig
         *cause = "the drawing context was made by another driver";
         return nullptr;
     }
-    auto surface =
-        offscreen::BackSurface::create(own->context(), width, height, wantDepth, failure, cause);
+    // The words of QImage::Format_RGB32, which Qt's raster backing stores hold
+    // (or with alpha, in the same place): the view is painted from the
+    // surface's memory as a plain copy, at no cost to the read-back.
+    auto surface = offscreen::BackSurface::create(own->context(), width, height, wantDepth, failure,
+                                                  cause, offscreen::PixelLayout::Argb32);
     if (!surface)
         return nullptr;
     return std::make_unique<OffscreenDrawingSurface>(std::move(surface));

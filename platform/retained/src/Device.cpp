@@ -120,6 +120,7 @@ RenderSettings Device::settings() const
     s.blending = (m_renderMode & D3DRMRENDERMODE_BLENDEDTRANSPARENCY) != 0;
     s.linearFiltering = m_textureQuality == D3DRMTEXTURE_LINEAR;
     s.dither = m_dither;
+    s.redBlueSwapped = m_surface.redBlueSwapped;
     return s;
 }
 
@@ -134,7 +135,8 @@ HRESULT Device::Update()
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    const offscreen::GlPixelFormat read = offscreen::glPixelFormat(m_surface.layout);
+    const offscreen::GlPixelFormat read =
+        offscreen::glReadFormat(m_surface.layout, m_surface.redBlueSwapped);
     glReadPixels(0, 0, m_surface.width, m_surface.height, read.format, read.type, m_surface.pixels);
     return glGetError() == GL_NO_ERROR ? D3DRM_OK : D3DRMERR_DEVICEFAILED;
 }

@@ -70,14 +70,13 @@ bool SceneRenderer::warmUp(const RenderSettings &settings)
     gpu.upload(cover);
     const std::array<glm::vec3, kMaxLights> none{};
     for (bool blending : {false, true}) {
-        RenderSettings state = settings;
-        state.blending = blending;
-        applyState(state);
+        applyState(settings, blending);
         glBindVertexArray(gpu.vertexArray.id());
         for (const LightingProgram &each : m_programs) {
             each.use();
             each.setLights(glm::vec3(0.0f), none.data(), none.data());
             each.setTransform(glm::mat4(1.0f), glm::mat3(1.0f));
+            each.setRedBlueSwapped(settings.redBlueSwapped);
             glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
         }
     }
@@ -137,7 +136,7 @@ void SceneRenderer::drawTree(const LightingProgram &program, const Frame &frame,
         drawTree(program, *child, toScene * child->local(), viewProjection, blending);
 }
 
-void SceneRenderer::applyState(const RenderSettings &settings)
+void SceneRenderer::applyState(const RenderSettings &settings, bool blend)
 {
     glBindFramebuffer(GL_FRAMEBUFFER, settings.framebuffer);
     glViewport(settings.x, settings.y, settings.width, settings.height);
@@ -155,12 +154,12 @@ void SceneRenderer::applyState(const RenderSettings &settings)
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
-    if (settings.blending) {
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (blend)
         glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    } else {
+    else
         glDisable(GL_BLEND);
-    }
+    m_blendOn = blend;
     if (settings.dither)
         glEnable(GL_DITHER);
     else
@@ -177,7 +176,7 @@ bool SceneRenderer::render(const RenderSettings &settings, const Frame &scene, c
         return false;
     offscreen::clearGlErrors();
     m_failed = false;
-    applyState(settings);
+    applyState(settings, settings.blending);
 
     // Everything is placed relative to the scene frame, wherever it stands.
     const RigidTransform sceneWorld = scene.world();
@@ -193,10 +192,9 @@ bool SceneRenderer::render(const RenderSettings &settings, const Frame &scene, c
     const LightingProgram &chosen = program(lights.count);
     chosen.use();
     chosen.setLights(lights.ambient, lights.toward.data(), lights.colour.data());
+    chosen.setRedBlueSwapped(settings.redBlueSwapped);
 
-    m_blendOn = settings.blending;
     drawTree(chosen, scene, RigidTransform{}, viewProjection, settings.blending);
-    glBindVertexArray(0);
     m_meshes.dropGone();
     return !m_failed && glGetError() == GL_NO_ERROR;
 }

@@ -25,6 +25,8 @@ struct RenderSettings
     bool blending = false;
     bool linearFiltering = false;
     bool dither = true;
+    bool redBlueSwapped = false; // the target holds red and blue swapped
+
     glm::mat4 projection{1.0f}; // already turned upside down, see Viewport
 };
 
@@ -67,8 +69,11 @@ private:
         std::array<glm::vec3, kMaxLights> colour{};
     };
 
-    // The drawing state every render sets, whatever the last one left.
-    void applyState(const RenderSettings &settings);
+    // The drawing state every render sets, whatever the last one left, with
+    // blending on or off as blend says. The last mesh's vertex array stays
+    // bound: binding none after each picture would make the driver set up
+    // its vertex fetch anew in the next.
+    void applyState(const RenderSettings &settings, bool blend);
     // The program with room for this many directional lights.
     const LightingProgram &program(int lights) const;
     void gatherLights(const Frame &frame, const RigidTransform &toScene, Lights &lights) const;
