@@ -3,6 +3,8 @@
 #include "SpinEditAccessibility.h"
 #include "ui_Unit1.h"
 
+#include <display/EglDisplayDriver.h>
+#include <display/PreparedDisplayDriver.h>
 #include <display/TDXDraw.h>
 #include <retained/RefPtr.h>
 #include <scene/UObjects.h>
@@ -53,6 +55,12 @@ TForm1::TForm1(QWidget *parent) : TForm(parent), m_ui(std::make_unique<Ui::TForm
 }
 
 TForm1::~TForm1() = default;
+
+std::unique_ptr<display::PreparedDisplayDriver> TForm1::prepareView()
+{
+    return std::make_unique<display::PreparedDisplayDriver>(
+        std::make_unique<display::EglDisplayDriver>(), kViewWidth, kViewHeight, true);
+}
 
 void TForm1::wireEvents()
 {

@@ -3,15 +3,27 @@
 
 #include "Unit1.h"
 
+#include <display/PreparedDisplayDriver.h>
+#include <display/TDXDraw.h>
+#include <memory>
 #include <toolkit/TApplication.h>
 
 int main(int argc, char **argv)
 {
+    // Before the application object starts threads: it fits the OpenGL driver
+    // to the view's picture through the environment.
+    std::unique_ptr<display::PreparedDisplayDriver> view = TForm1::prepareView();
     TApplication application(argc, argv);
+    // What the view's set-up waits on is made while the window is built and
+    // shown. Not before the application object: loading the driver beside
+    // Qt's platform would only make each wait for the other's libraries, which
+    // the system's loader loads one at a time, and the window would show later.
+    view->start();
     // The installed desktop entry's name: a Wayland compositor finds the
     // window's icon and name through it.
     TApplication::setDesktopFileName(QStringLiteral(BOXVIEWER_APP_ID));
     TForm1 Form1;
+    Form1.dxdraw->setDriver(std::move(view));
     Form1.show();
     return application.exec();
 }

@@ -13,9 +13,11 @@
 #include <QPalette>
 #include <QShowEvent>
 #include <QTest>
+#include <QThread>
 #include <QWidget>
 #include <RecordingDisplayDriver.h>
 #include <display/DisplayError.h>
+#include <display/PreparedDisplayDriver.h>
 #include <display/SurfaceImage.h>
 #include <display/TDXDraw.h>
 #include <functional>
@@ -140,6 +142,35 @@ TEST_F(TDXDrawTest, InitialisesOnceAfterTheWindowHasHandledItsFirstShowing)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     QApplication::processEvents();
     EXPECT_EQ(counted("driver.loadRetainedMode("), 1);
+}
+
+// Its objects made ahead on a thread of their own, the view still initialises
+// when and where it always did: after the window's first showing, handing them
+// to the handlers in their order, on the window's thread.
+TEST_F(TDXDrawTest, APreparedDriverChangesNeitherWhenNorWhereTheViewInitialises)
+{
+    // A log of the driver's own: the thread writes into it.
+    auto driverLog = std::make_shared<recording::Log>();
+    auto prepared = std::make_unique<display::PreparedDisplayDriver>(
+        std::make_unique<recording::RecordingDisplayDriver>(driverLog, platform), 529, 377, true);
+    prepared->start();
+    view->setDriver(std::move(prepared));
+    std::vector<bool> onWindowThread;
+    const auto noteThread = [&] {
+        onWindowThread.push_back(QThread::currentThread() == view->thread());
+    };
+    QObject::connect(view, &TDXDraw::OnInitialize, view, noteThread);
+    QObject::connect(view, &TDXDraw::OnInitializeSurface, view, noteThread);
+    view->setAutoInitialize(true);
+    window->show();
+    EXPECT_EQ(view->state(), TDXDraw::State::NotInitialized) << "not while the window shows";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->Initialized(); }));
+    const std::string objects =
+        "d3drm frame1 frame2 in frame1 device1 device1 viewport1 initialised";
+    EXPECT_EQ(lines(), (Lines{"window.showEvent()", "OnInitialize(view) " + objects,
+                              "OnInitializeSurface(view) " + objects}));
+    EXPECT_EQ(onWindowThread, (std::vector<bool>{true, true}));
+    EXPECT_TRUE(allPixels(*view->Surface(), kBlack));
 }
 
 namespace {

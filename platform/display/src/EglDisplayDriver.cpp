@@ -43,6 +43,7 @@ public:
     {
     }
     bool makeCurrent() override { return m_context->makeCurrent(); }
+    void doneCurrent() override { m_context->doneCurrent(); }
     bool wasReset() override { return m_context->wasReset(); }
     offscreen::Context &context() { return *m_context; }
 

@@ -163,17 +163,17 @@ HRESULT Device::RestoreSurface(const D3DRMSURFACE *surface)
 bool Device::warmUp()
 {
     // A driver compiles its shader variants when a state first draws, and a
-    // read-back path when it is first read: everything the device draws and
-    // reads with goes through once here, into the surface that is cleared
-    // after. A clear of part of the surface is a draw on some drivers too.
-    // Cleared first, so the warm-up's pixels pass the depth test.
+    // read-back path when it is first read: what a picture over the whole
+    // surface draws and reads with goes through once here, into the surface
+    // that is cleared after. (A clear of part of the surface, a draw on some
+    // drivers, is left to the rare viewport smaller than its surface: its
+    // compile would hold up every start.) Cleared first, so the warm-up's
+    // pixels pass the depth test.
     const int width = m_surface.width, height = m_surface.height;
     if (!m_renderer.prepare() || !clearRectangle(m_surface, 0, 0, width, height) ||
         !m_renderer.warmUp(settings()))
         return false;
-    const bool cleared =
-        clearRectangle(m_surface, 0, 0, 1, 1) && clearRectangle(m_surface, 0, 0, width, height);
-    return cleared && Update() == D3DRM_OK;
+    return clearRectangle(m_surface, 0, 0, width, height) && Update() == D3DRM_OK;
 }
 
 } // namespace retained

@@ -34,21 +34,22 @@ bool SceneRenderer::prepare()
         return true;
     if (m_failed)
         return false;
-    for (std::size_t i = 0; i < m_programs.size(); ++i) {
-        if (!m_programs[i].build(i == 0 ? 1 : kMaxLights)) {
-            for (LightingProgram &program : m_programs)
-                program.reset();
-            m_failed = true;
-            return false;
-        }
+    if (!m_programs[0].build(1)) {
+        m_failed = true;
+        return false;
     }
     m_sampler = offscreen::GlSampler::create();
     return true;
 }
 
-const LightingProgram &SceneRenderer::program(int lights) const
+const LightingProgram *SceneRenderer::program(int lights)
 {
-    return m_programs[lights <= m_programs[0].slots() ? 0 : 1];
+    if (lights <= m_programs[0].slots())
+        return &m_programs[0];
+    // Made when a scene first has more lights than one: the viewer's never has.
+    if (!m_programs[1] && !m_programs[1].build(kMaxLights))
+        return nullptr;
+    return &m_programs[1];
 }
 
 bool SceneRenderer::warmUp(const RenderSettings &settings)
@@ -69,16 +70,17 @@ bool SceneRenderer::warmUp(const RenderSettings &settings)
     }
     gpu.upload(cover);
     const std::array<glm::vec3, kMaxLights> none{};
-    for (bool blending : {false, true}) {
-        applyState(settings, blending);
-        glBindVertexArray(gpu.vertexArray.id());
-        for (const LightingProgram &each : m_programs) {
-            each.use();
-            each.setLights(glm::vec3(0.0f), none.data(), none.data());
-            each.setTransform(glm::mat4(1.0f), glm::mat3(1.0f));
-            each.setRedBlueSwapped(settings.redBlueSwapped);
-            glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
-        }
+    // Without blending, as opaque faces are drawn (blendFor).
+    applyState(settings, false);
+    glBindVertexArray(gpu.vertexArray.id());
+    for (const LightingProgram &each : m_programs) {
+        if (!each)
+            continue;
+        each.use();
+        each.setLights(glm::vec3(0.0f), none.data(), none.data());
+        each.setTransform(glm::mat4(1.0f), glm::mat3(1.0f));
+        each.setRedBlueSwapped(settings.redBlueSwapped);
+        glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
     }
     glBindVertexArray(0);
     return glGetError() == GL_NO_ERROR;
@@ -189,12 +191,14 @@ bool SceneRenderer::render(const RenderSettings &settings, const Frame &scene, c
         gatherLights(scene, RigidTransform{}, lights);
     else
         lights.ambient = glm::vec3(1.0f);
-    const LightingProgram &chosen = program(lights.count);
-    chosen.use();
-    chosen.setLights(lights.ambient, lights.toward.data(), lights.colour.data());
-    chosen.setRedBlueSwapped(settings.redBlueSwapped);
+    const LightingProgram *chosen = program(lights.count);
+    if (chosen == nullptr)
+        return false;
+    chosen->use();
+    chosen->setLights(lights.ambient, lights.toward.data(), lights.colour.data());
+    chosen->setRedBlueSwapped(settings.redBlueSwapped);
 
-    drawTree(chosen, scene, RigidTransform{}, viewProjection, settings.blending);
+    drawTree(*chosen, scene, RigidTransform{}, viewProjection, settings.blending);
     m_meshes.dropGone();
     return !m_failed && glGetError() == GL_NO_ERROR;
 }
