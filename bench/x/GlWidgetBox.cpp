@@ -1,8 +1,10 @@
 // The peer for the key-to-pixels figure: a minimal Qt OpenGL widget drawing
 // the viewer's box with the plain reference's shaders, from a camera on the
 // x axis that the Up and Down keys move by a tenth of a unit, as a step of
-// the viewer's sx does. It shows where the viewer's key-to-pixels benchmark
-// expects it, at (40, 640) on the screen, and stays until it is ended.
+// the viewer's sx does. Given "wait", it waits before each present for the
+// next vertical blank of its screen on the viewer's own clock, unless input
+// is queued, as the viewer's present does. It shows at the place given
+// ("x y", (40, 640) by default), and stays until it is ended.
 
 #include "Faces.h"
 #include "ReferenceRenderer.h"
@@ -11,6 +13,11 @@
 #include <QKeyEvent>
 #include <QOpenGLWidget>
 #include <QSurfaceFormat>
+#include <cstdlib>
+#include <cstring>
+#include <display/EglDisplayDriver.h>
+#include <display/QueuedInput.h>
+#include <display/VBlankClock.h>
 #include <memory>
 
 namespace {
@@ -21,7 +28,7 @@ constexpr int kHeight = 377;
 class BoxWidget : public QOpenGLWidget
 {
 public:
-    BoxWidget()
+    explicit BoxWidget(bool waitForBlank) : m_waitForBlank(waitForBlank)
     {
         setFixedSize(kWidth, kHeight);
         setFocusPolicy(Qt::StrongFocus);
@@ -48,6 +55,12 @@ protected:
         m_renderer->setViewProjection(
             ReferenceRenderer::viewProjection(kWidth, kHeight, m_cameraX, false));
         m_renderer->draw();
+        // The widget's picture goes to the window once this returns.
+        if (m_waitForBlank && !display::userInputQueued()) {
+            if (!m_vblank)
+                m_vblank = display::EglDisplayDriver().createVBlankClock(window()->windowHandle());
+            m_vblank->wait();
+        }
     }
     void keyPressEvent(QKeyEvent *event) override
     {
@@ -61,6 +74,8 @@ protected:
 
 private:
     std::unique_ptr<ReferenceRenderer> m_renderer;
+    std::unique_ptr<display::VBlankClock> m_vblank;
+    bool m_waitForBlank;
     float m_cameraX = 0.0f;
 };
 
@@ -68,14 +83,18 @@ private:
 
 int main(int argc, char **argv)
 {
+    const bool waitForBlank = argc > 1 && std::strcmp(argv[1], "wait") == 0;
+    const int first = waitForBlank ? 2 : 1;
+    const int x = argc > first + 1 ? std::atoi(argv[first]) : 40;
+    const int y = argc > first + 1 ? std::atoi(argv[first + 1]) : 640;
     QSurfaceFormat format;
     format.setVersion(3, 3);
     format.setProfile(QSurfaceFormat::CoreProfile);
     format.setDepthBufferSize(24);
     QSurfaceFormat::setDefaultFormat(format);
     QApplication application(argc, argv);
-    BoxWidget widget;
-    widget.move(40, 640);
+    BoxWidget widget(waitForBlank);
+    widget.move(x, y);
     widget.show();
     return application.exec();
 }

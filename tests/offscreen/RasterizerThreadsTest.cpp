@@ -41,9 +41,13 @@ TEST_P(RasterizerThreadsRule, NoneBeyondTheCallingOneUpToTheCrossover)
 }
 
 const RuleCase kRuleCases[] = {
-    {"TheView", 529, 377, 0},           {"TheViewAtAScaleOf4", 2116, 1508, 0},
-    {"TheCrossover", 2048, 2048, 0},    {"OnePixelMore", 2048 * 2048 + 1, 1, std::nullopt},
-    {"Huge", 8192, 8192, std::nullopt}, {"NoPixels", 0, 377, 0},
+    {"TheView", 529, 377, 0},
+    {"TheViewAtAScaleOf2", 1058, 754, 0},
+    {"TheCrossover", 1500, 1000, 0},
+    {"OnePixelMore", 1'500'001, 1, std::nullopt},
+    {"TheViewAtAScaleOf4", 2116, 1508, std::nullopt},
+    {"Huge", 8192, 8192, std::nullopt},
+    {"NoPixels", 0, 377, 0},
     {"NegativeSizes", -529, -377, 0},
 };
 

@@ -13,10 +13,12 @@
 namespace offscreen {
 
 // The largest picture, in pixels, that the rasterizer draws at least as fast
-// on the calling thread alone as with a thread per core (the lit box on 4 to
-// 15 cores: one thread is as fast in wall time near 3 million pixels, and
-// takes a third of the CPU time).
-inline constexpr long long kOneThreadPixels = 2048LL * 2048LL;
+// on the calling thread alone as with a thread per core, wherever it runs.
+// Measured with the lit box (bench/threads): on 15 cores one thread is the
+// faster up to some 1.3 million pixels, as fast near 1.8 million, and slower
+// beyond; on 8 cores as fast near 3 million; on 4, faster up to 20 million.
+// One thread takes a third to a sixth of the CPU time throughout.
+inline constexpr long long kOneThreadPixels = 1'500'000;
 
 // The rasterizer's threads beyond the calling one for pictures of width x
 // height: none up to kOneThreadPixels; above it none is chosen, and the
