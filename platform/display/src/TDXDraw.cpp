@@ -1,3 +1,5 @@
+#include "ViewGestures.h"
+
 #include <QEvent>
 #include <QHelpEvent>
 #include <QImage>
@@ -45,11 +47,14 @@ QString renderTimeText(std::chrono::steady_clock::duration elapsed)
 TDXDraw::TDXDraw(QWidget *parent) : TDXDraw(nullptr, parent) {}
 
 TDXDraw::TDXDraw(std::unique_ptr<display::DisplayDriver> driver, QWidget *parent)
-    : QWidget(parent), m_session(std::move(driver))
+    : QWidget(parent), m_gestures(std::make_unique<display::ViewGestures>()),
+      m_session(std::move(driver))
 {
     // Every pixel is painted here, from the back surface or the background colour.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFocusPolicy(Qt::NoFocus);
+    // A click gives it the keys; it is no tab stop.
+    setFocusPolicy(Qt::ClickFocus);
+    setAttribute(Qt::WA_AcceptTouchEvents);
     setEventBoundary(nullptr);
     setRenderClock(nullptr);
     setInputPending(nullptr);
@@ -88,6 +93,11 @@ void TDXDraw::setInputPending(InputPending pending)
     m_inputPending = std::move(pending);
 }
 
+std::chrono::steady_clock::duration TDXDraw::refreshPeriod() const
+{
+    return m_session.refreshPeriod();
+}
+
 void TDXDraw::setColor(const QColor &value)
 {
     if (value == m_color)
@@ -115,6 +125,8 @@ void TDXDraw::watchWindow()
 
 bool TDXDraw::event(QEvent *event)
 {
+    if (gestureEvent(event))
+        return true;
     switch (event->type()) {
     case QEvent::ParentChange:
         watchWindow();
@@ -129,7 +141,11 @@ bool TDXDraw::event(QEvent *event)
     case QEvent::ToolTip: {
         // Made only now: no render or present spends anything on it.
         const auto *help = static_cast<QHelpEvent *>(event);
-        QToolTip::showText(help->globalPos(), stateText(), this, rect());
+        // What it is for, once it can be used.
+        const QString use = Initialized() ? whatsThis() : QString();
+        QToolTip::showText(help->globalPos(),
+                           use.isEmpty() ? stateText() : stateText() + QStringLiteral("\n\n") + use,
+                           this, rect());
         return true;
     }
     default:
