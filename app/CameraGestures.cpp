@@ -77,9 +77,11 @@ std::optional<CameraValues> CameraGestures::step(const display::ViewGesture &ges
         const QPointF from = viewCentre(scene.view);
         const QPointF to = from + QPointF(gesture.step) * kMovePerKey;
         const glm::dvec2 at = viewPoint(from, scene.view);
-        return changed(
-            now, now,
-            pan(now, grabDepth(now, scene.box, scene.view, at), at, viewPoint(to, scene.view)));
+        CameraMove move =
+            pan(now, grabDepth(now, scene.box, scene.view, at), at, viewPoint(to, scene.view));
+        // No pointer to follow: each step moves as far, and the direction stays as it is.
+        move.anchor.reset();
+        return changed(now, now, move);
     }
     case Kind::Home: {
         CameraMove home;

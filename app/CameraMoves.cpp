@@ -100,11 +100,17 @@ bool sameScenePoint(const glm::dvec3 &a, const glm::dvec3 &b)
 
 } // namespace
 
+CameraPose heldPose(const CameraPose &frame)
+{
+    const Axes held = axesOf(frame.direction, frame.up);
+    return {frame.position, held.z, held.y};
+}
+
 CameraStart cameraStart(const CameraPose &frame, const CameraValues &values)
 {
     CameraStart start;
     const Axes held = axesOf(frame.direction, frame.up);
-    start.pose = {frame.position, held.z, held.y};
+    start.pose = heldPose(frame);
     start.values = values;
     start.positionFromValues = sameScenePoint(sceneVector(values.position), frame.position);
     // As UpdateCamera hands them to the frame.

@@ -32,8 +32,11 @@ struct CameraStart
     glm::dvec3 turnAxis{0, 1, 0};
 };
 
-// frame as the camera frame reports it (a frame without a usable orientation looks along
-// +z with +y up), values as the spin edits hold them.
+// The camera as the camera frame reports it, with its direction and up of unit length at
+// right angles; a frame without a usable orientation looks along +z with +y up.
+CameraPose heldPose(const CameraPose &frame);
+
+// frame as the camera frame reports it, values as the spin edits hold them.
 CameraStart cameraStart(const CameraPose &frame, const CameraValues &values);
 
 // Where the camera is to go.

@@ -108,7 +108,8 @@ void TForm1::dxdrawInitialize(QObject *)
     boxFrame->AddVisual(box.get());
     // No scene time ever advances, so the box stays where it was put.
     m_box = boxVolume(A, B, C, 4, boxPosition);
-    m_home = cameraInEffect();
+    if (const std::optional<CameraPose> start = cameraInEffect())
+        m_home = heldPose(*start);
     // The handler's own references end here; the scene keeps what it was given.
 }
 
