@@ -4,8 +4,7 @@
 #include <toolkit/HandlerBoundary.h>
 #include <utility>
 
-PicturePacer::PicturePacer(std::function<void()> draw, QObject *parent)
-    : QObject(parent), m_draw(std::move(draw))
+PicturePacer::PicturePacer(Draw draw, QObject *parent) : QObject(parent), m_draw(std::move(draw))
 {
     setInputPending(nullptr);
     setClock(nullptr);
@@ -51,7 +50,7 @@ void PicturePacer::request()
         m_settle.start();
         return;
     }
-    m_draw();
+    m_draw(false);
 }
 
 void PicturePacer::drawn()
@@ -70,5 +69,5 @@ void PicturePacer::drawOwed()
         return;
     }
     m_owed = false;
-    runHandler(m_draw);
+    runHandler([this] { m_draw(true); });
 }

@@ -21,9 +21,12 @@ class PicturePacer : public QObject
 public:
     using Clock = std::chrono::steady_clock;
 
-    // draw renders and presents; it tells drawn() itself. An owed picture is drawn from
-    // the event loop, inside the toolkit's handler boundary.
-    explicit PicturePacer(std::function<void()> draw, QObject *parent = nullptr);
+    // draw renders and presents; it tells drawn() itself. It is told whether the picture
+    // was owed: such a picture is late already, and was asked for with input waiting,
+    // which shows a picture without waiting for the vertical blank. An owed picture is
+    // drawn from the event loop, inside the toolkit's handler boundary.
+    using Draw = std::function<void(bool owed)>;
+    explicit PicturePacer(Draw draw, QObject *parent = nullptr);
 
     // Whether input waits (the window system's queue by default), the time (the steady
     // clock) and the refresh period (60 Hz); a null one puts the default back.
@@ -41,7 +44,7 @@ private:
     bool unseen() const;
     void drawOwed();
 
-    std::function<void()> m_draw;
+    Draw m_draw;
     std::function<bool()> m_inputPending;
     std::function<Clock::time_point()> m_clock;
     std::function<Clock::duration()> m_refreshPeriod;

@@ -15,8 +15,11 @@
 #include <utility>
 
 TForm1::TForm1(QWidget *parent)
-    : TForm(parent), m_ui(std::make_unique<Ui::TForm1>()),
-      m_pictures([this] { RenderAndPresent(); })
+    : TForm(parent), m_ui(std::make_unique<Ui::TForm1>()), m_pictures([this](bool owed) {
+          if (owed)
+              dxdraw->skipNextVBlankWait();
+          RenderAndPresent();
+      })
 {
     m_ui->setupUi(this);
     dxdraw = m_ui->dxdraw;

@@ -104,18 +104,18 @@ TEST_F(HeldKey, APictureOwedBehindAReleaseIsDrawnOnceTheQueueIsHandled)
     EXPECT_TRUE(picturesOfX().empty());
     EXPECT_TRUE(form->pictures().owed());
 
-    // The next pass of the event loop, with nothing queued, draws it, and waits for the
-    // vertical blank as a picture with nothing behind it always did.
+    // The next pass of the event loop, with nothing queued, draws it; late already, and
+    // asked for with input waiting, it is shown without waiting for the vertical blank.
     QApplication::processEvents();
     EXPECT_EQ(picturesOfX(), std::vector<float>{-0.1f});
     EXPECT_FALSE(form->pictures().owed());
-    EXPECT_EQ(platform->sleeps.size(), 1u);
+    EXPECT_TRUE(platform->sleeps.empty());
 
-    // A step with nothing behind it is drawn at once.
+    // A step with nothing behind it is drawn at once, in step with the screen.
     queueKeys(Qt::Key_Down, 1);
     QApplication::processEvents();
     EXPECT_EQ(picturesOfX(), (std::vector<float>{-0.1f, -0.2f}));
-    EXPECT_EQ(platform->sleeps.size(), 2u);
+    EXPECT_EQ(platform->sleeps.size(), 1u);
 }
 
 TEST_F(HeldKey, InputThatNeverPausesStillShowsAPictureEveryRefresh)

@@ -316,6 +316,7 @@ QString TDXDraw::stateText() const
 
 void TDXDraw::Flip()
 {
+    const bool skipWait = std::exchange(m_skipNextVBlankWait, false);
     if (!Initialized())
         return;
     if (m_session.surfacesLost()) {
@@ -332,7 +333,7 @@ void TDXDraw::Flip()
     }
     // With input waiting, this picture is replaced within the same period: waiting for it
     // would only leave the view further behind the controls.
-    if (m_optionsInEffect.testFlag(doWaitVBlank) && !m_inputPending())
+    if (m_optionsInEffect.testFlag(doWaitVBlank) && !skipWait && !m_inputPending())
         m_session.waitForVBlank();
     repaint();
 }

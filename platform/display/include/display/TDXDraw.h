@@ -185,10 +185,13 @@ public:
     // surfaces are lost.
     void Render();
     // Waits for the vertical blank (doWaitVBlank) unless further input is
-    // pending, and shows the back surface in the view at once. After lost
-    // surfaces it first makes them anew and clears them to black. Does nothing
-    // unless initialised.
+    // pending or the wait was skipped (skipNextVBlankWait), and shows the back
+    // surface in the view at once. After lost surfaces it first makes them anew
+    // and clears them to black. Does nothing unless initialised.
     void Flip();
+    // The next Flip shows its picture without waiting for the vertical blank:
+    // for a picture already late, held back while input was waiting.
+    void skipNextVBlankWait() { m_skipNextVBlankWait = true; }
 
 signals:
     void OnInitialize(QObject *Sender);
@@ -250,6 +253,7 @@ private:
     bool m_ratioCheckQueued = false;
     // Whether the back surface holds a rendered picture rather than black.
     bool m_showsPicture = false;
+    bool m_skipNextVBlankWait = false;
     EventBoundary m_eventBoundary;
     RenderClock m_renderClock;
     InputPending m_inputPending;
