@@ -1,3 +1,4 @@
+#include "QueuedInput.h"
 #include "SurfaceScale.h"
 #include "ViewStateText.h"
 
@@ -9,7 +10,6 @@
 #include <QPalette>
 #include <QToolTip>
 #include <display/DisplayError.h>
-#include <display/QueuedInput.h>
 #include <display/SurfaceImage.h>
 #include <display/TDXDraw.h>
 #include <exception>
