@@ -2,6 +2,7 @@
 // build tree), then in the installed layout's library directory, both from the
 // executable's real directory and never from anything relative.
 
+#include <CaseName.h>
 #include <EglDisplayDriver.h>
 #include <QDir>
 #include <QFileInfo>
@@ -30,6 +31,8 @@ QT_END_NAMESPACE
 
 namespace {
 
+using rows::PrintTo;
+
 using display::EglDisplayDriver;
 
 struct DirectoryCase
@@ -40,11 +43,6 @@ struct DirectoryCase
     const char *libraryFromExecutable;
     QStringList expected;
 };
-
-void PrintTo(const DirectoryCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class LibraryDirectoriesFor : public ::testing::TestWithParam<DirectoryCase>
 {
@@ -86,7 +84,7 @@ const DirectoryCase kDirectoryCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Directories, LibraryDirectoriesFor, ::testing::ValuesIn(kDirectoryCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+                         CaseName());
 
 TEST(InstalledLibraryDirectory, IsTheConfiguredLayoutsAndTheDefault)
 {

@@ -1,6 +1,7 @@
 // The ELF check on images made from the real library: what the loader would map must lie
 // inside the file, and the file must be a shared library of this machine.
 
+#include <CaseName.h>
 #include <DamagedLibrary.h>
 #include <ElfImage.h>
 #include <algorithm>
@@ -14,6 +15,8 @@
 #include <string>
 
 namespace {
+
+using rows::PrintTo;
 
 using ::testing::Eq;
 using ::testing::StartsWith;
@@ -76,11 +79,6 @@ struct ImageCase
     std::function<QByteArray(QByteArray real)> make;
     ::testing::Matcher<std::string> fault; // empty: the image is sound
 };
-
-void PrintTo(const ImageCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class ElfImage : public ::testing::TestWithParam<ImageCase>
 {
@@ -160,8 +158,7 @@ const ImageCase kImageCases[] = {
      StartsWith("the file ends at byte ")},
 };
 
-INSTANTIATE_TEST_SUITE_P(Images, ElfImage, ::testing::ValuesIn(kImageCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Images, ElfImage, ::testing::ValuesIn(kImageCases), CaseName());
 
 TEST(ElfImageRead, AFileThatCannotBeReadIsRefused)
 {
