@@ -7,7 +7,7 @@
 
 #include "CameraMoves.h"
 #include "CameraValues.h"
-#include "ViewDescription.h"
+#include "ViewFacts.h"
 
 #include <display/ViewGesture.h>
 #include <numbers>

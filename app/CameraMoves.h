@@ -9,7 +9,7 @@
 // anew from the rounded position to keep it there. Pure.
 
 #include "CameraValues.h"
-#include "ViewDescription.h"
+#include "ViewFacts.h"
 
 #include <QPointF>
 #include <glm/vec2.hpp>

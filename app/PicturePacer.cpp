@@ -1,24 +1,16 @@
 #include "PicturePacer.h"
 
-#include <display/QueuedInput.h>
 #include <toolkit/HandlerBoundary.h>
 #include <utility>
 
-PicturePacer::PicturePacer(Draw draw, QObject *parent) : QObject(parent), m_draw(std::move(draw))
+PicturePacer::PicturePacer(Draw draw, std::function<bool()> inputPending, QObject *parent)
+    : QObject(parent), m_draw(std::move(draw)), m_inputPending(std::move(inputPending))
 {
-    setInputPending(nullptr);
     setClock(nullptr);
     setRefreshPeriod(nullptr);
     m_settle.setSingleShot(true);
     m_settle.setInterval(0);
     connect(&m_settle, &QTimer::timeout, this, &PicturePacer::drawOwed);
-}
-
-void PicturePacer::setInputPending(std::function<bool()> pending)
-{
-    if (!pending)
-        pending = [] { return display::userInputQueued(); };
-    m_inputPending = std::move(pending);
 }
 
 void PicturePacer::setClock(std::function<Clock::time_point()> clock)

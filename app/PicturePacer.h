@@ -24,13 +24,13 @@ public:
     // draw renders and presents; it tells drawn() itself. It is told whether the picture
     // was owed: such a picture is late already, and was asked for with input waiting,
     // which shows a picture without waiting for the vertical blank. An owed picture is
-    // drawn from the event loop, inside the toolkit's handler boundary.
+    // drawn from the event loop, inside the toolkit's handler boundary. inputPending says
+    // whether input waits for the window (the view's own word on it).
     using Draw = std::function<void(bool owed)>;
-    explicit PicturePacer(Draw draw, QObject *parent = nullptr);
+    PicturePacer(Draw draw, std::function<bool()> inputPending, QObject *parent = nullptr);
 
-    // Whether input waits (the window system's queue by default), the time (the steady
-    // clock) and the refresh period (60 Hz); a null one puts the default back.
-    void setInputPending(std::function<bool()> pending);
+    // The time (the steady clock) and the refresh period (60 Hz); a null one puts the
+    // default back.
     void setClock(std::function<Clock::time_point()> clock);
     void setRefreshPeriod(std::function<Clock::duration()> period);
 

@@ -7,6 +7,7 @@
 #include <display/TDXDraw.h>
 #include <retained/RefPtr.h>
 #include <scene/UObjects.h>
+#include <scene/ViewerBox.h>
 #include <toolkit/HandlerBoundary.h>
 #include <toolkit/SpinArrowButton.h>
 #include <toolkit/TButton.h>
@@ -15,11 +16,14 @@
 #include <utility>
 
 TForm1::TForm1(QWidget *parent)
-    : TForm(parent), m_ui(std::make_unique<Ui::TForm1>()), m_pictures([this](bool owed) {
-          if (owed)
-              dxdraw->skipNextVBlankWait();
-          RenderAndPresent();
-      })
+    : TForm(parent), m_ui(std::make_unique<Ui::TForm1>()),
+      m_pictures(
+          [this](bool owed) {
+              if (owed)
+                  dxdraw->skipNextVBlankWait();
+              RenderAndPresent();
+          },
+          [this] { return dxdraw->inputPending(); })
 {
     m_ui->setupUi(this);
     dxdraw = m_ui->dxdraw;
@@ -37,7 +41,6 @@ TForm1::TForm1(QWidget *parent)
     Label2 = m_ui->Label2;
     wireEvents();
     // The view's own word on waiting input and on its screen's refresh, as its present has.
-    m_pictures.setInputPending([this] { return dxdraw->inputPending(); });
     m_pictures.setRefreshPeriod([this] { return dxdraw->refreshPeriod(); });
     for (TSpinEdit *spin : {sx, sy, sz})
         shareAccessibleText(*spin);
@@ -99,18 +102,15 @@ void TForm1::dxdrawInitialize(QObject *)
     d3drm->CreateLightRGB(D3DRMLIGHT_DIRECTIONAL, 0.6f, 0.6f, 0.6f, directional.put());
     lightFrame->AddLight(directional.get());
 
-    const TIntVector C = MakeIntVector(2, -2, 3);
-    const TIntVector B = MakeIntVector(2, -2, -1);
-    const TIntVector A = MakeIntVector(-2, -2, -1);
-    AddBox(box.get(), A, B, C, 4);
+    const ViewerBox &shape = kViewerBox;
+    AddBox(box.get(), shape.A, shape.B, shape.C, shape.height);
 
-    const D3DVECTOR boxPosition{0, 0, 15.0f};
-    boxFrame->SetPosition(scene, boxPosition.x, boxPosition.y, boxPosition.z);
+    boxFrame->SetPosition(scene, shape.position.x, shape.position.y, shape.position.z);
     boxFrame->SetOrientation(scene, 0, 0, 1, 0, 1, 0);
     boxFrame->SetRotation(scene, 0.5f, 1.0f, -0.75f, 0.5f);
     boxFrame->AddVisual(box.get());
     // No scene time ever advances, so the box stays where it was put.
-    m_box = boxVolume(A, B, C, 4, boxPosition);
+    m_box = shape.volume();
     if (const std::optional<CameraPose> start = cameraInEffect())
         m_home = heldPose(*start);
     // The handler's own references end here; the scene keeps what it was given.

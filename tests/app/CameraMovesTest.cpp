@@ -5,6 +5,7 @@
 #include "Root.h"
 
 #include <CameraMoves.h>
+#include <CaseName.h>
 #include <QPointF>
 #include <cmath>
 #include <glm/geometric.hpp>
@@ -12,14 +13,17 @@
 #include <numbers>
 #include <optional>
 #include <retained/RefPtr.h>
+#include <scene/ViewerBox.h>
 #include <string>
 
 namespace {
 
+using rows::PrintTo;
+
 // The scene's box as the set-up places it, and the program's view: 529 x 377 pointer
 // pixels through the retained layer's viewport (field 0.5, front plane 1).
-const BoxVolume kBox{{-2, -2, 14}, {2, 2, 18}};
-const glm::dvec3 kCentre{0, 0, 16};
+const BoxVolume kBox = kViewerBox.volume();
+const glm::dvec3 kCentre = (kBox.min + kBox.max) / 2.0;
 const ViewVolume kView{0.5, 1.0, 5000.0, 529, 377};
 constexpr double kDegree = std::numbers::pi / 180.0;
 
@@ -139,11 +143,6 @@ struct OrbitCase
     double pitchDegrees;
 };
 
-void PrintTo(const OrbitCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 const OrbitCase kOrbits[] = {
     {"FromTheStartAcross", kZero, 30, 0},
     {"FromTheStartUpAndAcross", kZero, -40, 25},
@@ -204,8 +203,7 @@ TEST_P(Orbit, TurnsAboutTheBoxKeepingItsCentreInPlaceAndTheUpVector)
     EXPECT_NEAR(glm::length(glm::dvec3(written->direction)), 1000, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Turns, Orbit, ::testing::ValuesIn(kOrbits),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Turns, Orbit, ::testing::ValuesIn(kOrbits), CaseName());
 
 TEST(Orbit, ADragToTheRightTakesTheCameraLeftAroundTheBox)
 {
@@ -238,11 +236,6 @@ struct OverTheTopCase
     double elevationDegrees; // where the direction stops
 };
 
-void PrintTo(const OverTheTopCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 class OverTheTop : public ::testing::TestWithParam<OverTheTopCase>
 {
 };
@@ -269,8 +262,7 @@ const OverTheTopCase kOverTheTop[] = {
     {"FarUpStopsAtTheBottom", -400, 89},
 };
 
-INSTANTIATE_TEST_SUITE_P(Pitches, OverTheTop, ::testing::ValuesIn(kOverTheTop),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pitches, OverTheTop, ::testing::ValuesIn(kOverTheTop), CaseName());
 
 TEST(Orbit, FromBeyondTheLimitTheViewOnlyTurnsBack)
 {
@@ -300,11 +292,6 @@ struct PanCase
     glm::dvec3 planePoint;
     glm::dvec3 planeNormal;
 };
-
-void PrintTo(const PanCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 const PanCase kPans[] = {
     // The front face (z = 14) fills the middle of the view from the origin.
@@ -369,8 +356,7 @@ TEST_P(Pan, KeepsThePointUnderThePointerWithinAPixel)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Moves, Pan, ::testing::ValuesIn(kPans),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Moves, Pan, ::testing::ValuesIn(kPans), CaseName());
 
 TEST(Pan, AMoveBackToWhereItBeganGivesTheValuesItBeganWith)
 {
@@ -392,11 +378,6 @@ struct DollyCase
     int times;
     double distance; // from the box's centre, afterwards
 };
-
-void PrintTo(const DollyCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 const DollyCase kDollies[] = {
     {"ANotchNearer", kAhead, 0.9, 1, 14.4},
@@ -441,8 +422,7 @@ TEST_P(Dolly, BringsTheCameraTowardsTheCentreByItsFactorAndNoFurther)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, Dolly, ::testing::ValuesIn(kDollies),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Steps, Dolly, ::testing::ValuesIn(kDollies), CaseName());
 
 TEST(Dolly, NothingAtTheCentre)
 {

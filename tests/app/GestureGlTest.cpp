@@ -2,6 +2,7 @@
 // leaves in the spin edits, typed into a new window, give the very same picture; a move
 // keeps the face under the pointer; the wheel brings the face nearer.
 
+#include <CaseName.h>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -19,6 +20,8 @@
 #include <vector>
 
 namespace {
+
+using rows::PrintTo;
 
 // A window of the program's, shown and initialised.
 std::unique_ptr<TForm1> shownWindow()
@@ -82,11 +85,6 @@ struct TypedCase
     std::vector<HandInput> inputs;
 };
 
-void PrintTo(const TypedCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 const TypedCase kTyped[] = {
     {"ALeftDragFromTheStart",
      true,
@@ -137,8 +135,7 @@ TEST_P(TypedValues, GiveThePictureTheGestureLeft)
     EXPECT_TRUE(picture(*typed) == gestured) << "typing the values gave another picture";
 }
 
-INSTANTIATE_TEST_SUITE_P(Gestures, TypedValues, ::testing::ValuesIn(kTyped),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Gestures, TypedValues, ::testing::ValuesIn(kTyped), CaseName());
 
 struct MoveCase
 {
@@ -148,11 +145,6 @@ struct MoveCase
     QPoint from;
     QPoint to;
 };
-
-void PrintTo(const MoveCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 const MoveCase kMoves[] = {
     {"ShiftLeftUpAndRight", Qt::LeftButton, Qt::ShiftModifier, {280, 200}, {317, 163}},
@@ -183,8 +175,7 @@ TEST_P(MoveOnThePicture, TheFaceUnderThePointerFollowsItWithinAPixel)
         EXPECT_NEAR(is, was, 1) << "the face's " << edge << " edge";
 }
 
-INSTANTIATE_TEST_SUITE_P(Drags, MoveOnThePicture, ::testing::ValuesIn(kMoves),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Drags, MoveOnThePicture, ::testing::ValuesIn(kMoves), CaseName());
 
 TEST(WheelOnThePicture, ANotchBringsTheFrontFaceATenthOfTheWayNearer)
 {

@@ -6,6 +6,7 @@
 #include "RecordingWindow.h"
 
 #include <CameraValues.h>
+#include <CaseName.h>
 #include <QApplication>
 #include <QLineEdit>
 #include <ViewHand.h>
@@ -21,6 +22,8 @@
 #include <vector>
 
 namespace {
+
+using rows::PrintTo;
 
 // The camera looking along +z from the origin, typed as a user types it: the front face
 // is a square in the middle of the view.
@@ -193,11 +196,6 @@ struct SequenceCase
     Effect effect;
 };
 
-void PrintTo(const SequenceCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 const SequenceCase kSequences[] = {
     {"APlainClick", {press({200, 150}), release({200, 150})}, Effect::Nothing},
     {"APressAndReleaseWithoutMotion",
@@ -263,8 +261,7 @@ TEST_P(GestureSequence, TurnsMovesOrLeavesTheCamera)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sequences, GestureSequence, ::testing::ValuesIn(kSequences),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sequences, GestureSequence, ::testing::ValuesIn(kSequences), CaseName());
 
 TEST_F(ViewGestures, AFastDragBuildsNoBacklogOnlyThePictureOfItsLastMotionIsDrawn)
 {
@@ -335,11 +332,6 @@ struct KeyCase
     CameraValues expected;
 };
 
-void PrintTo(const KeyCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 // From kAhead: the camera 16 units before the box's centre, looking at it.
 const KeyCase kKeys[] = {
     // Five degrees round the box, the box turning the way the arrow points; the direction
@@ -388,8 +380,7 @@ TEST_P(ViewKeys, WithTheFocusTurnMoveAndBringTheCameraNearer)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, ViewKeys, ::testing::ValuesIn(kKeys),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, ViewKeys, ::testing::ValuesIn(kKeys), CaseName());
 
 TEST_F(ViewGestures, WithoutTheFocusTheArrowsStepTheSpinEditThatHasIt)
 {
@@ -406,11 +397,6 @@ struct WheelCase
     int sz;      // where the camera then stands on the z axis, in tenths
     int renders; // pictures drawn
 };
-
-void PrintTo(const WheelCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 // From kAhead, 16 units before the box's centre.
 const WheelCase kWheels[] = {
@@ -438,8 +424,7 @@ TEST_P(ViewWheel, BringsTheCameraNearerOrFartherAlongItsLineToTheBoxsCentre)
     EXPECT_EQ(rendersSince(), GetParam().renders);
 }
 
-INSTANTIATE_TEST_SUITE_P(Notches, ViewWheel, ::testing::ValuesIn(kWheels),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Notches, ViewWheel, ::testing::ValuesIn(kWheels), CaseName());
 
 TEST_F(ViewGestures, TwoFingersOnATouchScreenPinchAndOneTurns)
 {

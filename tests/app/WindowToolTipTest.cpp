@@ -4,6 +4,7 @@
 #include "RecordingWindow.h"
 
 #include <AskedToolTip.h>
+#include <CaseName.h>
 #include <EventCounter.h>
 #include <QAccessible>
 #include <QEvent>
@@ -17,6 +18,8 @@
 using namespace std::chrono_literals;
 
 namespace {
+
+using rows::PrintTo;
 
 // What the window explains: tooltips and accessible text.
 using ExplainingWindow = RecordingWindow;
@@ -32,11 +35,6 @@ struct OrientationCase
     std::array<const char *, 6> texts; // s1 ... s6
     const char *toolTip;
 };
-
-void PrintTo(const OrientationCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 const OrientationCase kOrientationCases[] = {
     {"DefaultOrientation", {"0", "0", "10", "0", "10", "0"}, ""},
@@ -78,7 +76,7 @@ TEST_P(OrientationToolTip, NamesTheFaultOnEveryOrientationControlAndOnlyThere)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, OrientationToolTip, ::testing::ValuesIn(kOrientationCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+                         CaseName());
 
 TEST_F(ExplainingWindow, OrientationToolTipsFollowTheUsersEditsAndClearOnceSound)
 {

@@ -6,6 +6,7 @@
 #include "ViewerLayout.h"
 #include "XSession.h"
 
+#include <CaseName.h>
 #include <QDir>
 #include <QImage>
 #include <QRect>
@@ -15,6 +16,8 @@
 #include <thread>
 
 namespace {
+
+using rows::PrintTo;
 
 using namespace std::chrono_literals;
 using namespace viewer;
@@ -175,11 +178,6 @@ struct MoveCase
     const char *holding;
 };
 
-void PrintTo(const MoveCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 class MoveE2E : public GestureE2E, public ::testing::WithParamInterface<MoveCase>
 {
 };
@@ -210,8 +208,7 @@ const MoveCase kMoveCases[] = {
     {"MiddleDrag", 2, nullptr},
 };
 
-INSTANTIATE_TEST_SUITE_P(Buttons, MoveE2E, ::testing::ValuesIn(kMoveCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Buttons, MoveE2E, ::testing::ValuesIn(kMoveCases), CaseName());
 
 TEST_F(GestureE2E, TheWheelBringsTheCameraNearerAndNeverThroughTheCentre)
 {
