@@ -108,7 +108,9 @@ std::optional<CameraValues> CameraGestures::changed(const CameraStart &from, con
     if (!move)
         return std::nullopt;
     const std::optional<CameraValues> values = cameraValues(from, *move);
-    if (!values || *values == now.values)
+    // The same values again change nothing, unless the camera does not follow them (a
+    // step the 3D layer failed to take).
+    if (!values || (*values == now.values && now.positionFromValues && now.orientationFromValues))
         return std::nullopt;
     return values;
 }

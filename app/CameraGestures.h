@@ -33,13 +33,14 @@ public:
         CameraPose home; // the camera the set-up left
     };
 
-    // The values the step leaves, or nothing when it changes none of them. now is the
-    // camera in effect.
+    // The values the step leaves, or nothing when it changes none of them and the camera
+    // follows them already. now is the camera in effect.
     std::optional<CameraValues> step(const display::ViewGesture &gesture, const CameraStart &now,
                                      const Scene &scene);
 
 private:
-    // The values of move, which starts from from, unless they are those of now.
+    // The values of move, which starts from from, unless they are those of now and the
+    // camera follows them.
     std::optional<CameraValues> changed(const CameraStart &from, const CameraStart &now,
                                         const std::optional<CameraMove> &move) const;
     std::optional<CameraMove> dollied(const CameraStart &now, const Scene &scene,

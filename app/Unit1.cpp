@@ -205,22 +205,19 @@ void TForm1::writeCamera(const CameraValues &values)
         {s4, values.up.x},        {s5, values.up.y},        {s6, values.up.z},
     };
     // Each handler's UpdateCamera waits for the last value: the camera is never
-    // shown half changed, and drawn once.
+    // shown half changed, and drawn once, after the last (also when no value
+    // changed but the camera did not follow them, as after a failed step).
     m_writingCamera = true;
-    m_cameraOwed = false;
     for (const auto &[spin, value] : writes)
         spin->changeValue(value);
     m_writingCamera = false;
-    if (m_cameraOwed)
-        UpdateCamera();
+    UpdateCamera();
 }
 
 void TForm1::UpdateCamera()
 {
-    if (m_writingCamera) {
-        m_cameraOwed = true;
+    if (m_writingCamera)
         return;
-    }
     const D3DVALUE z = sceneValue(sz->Value());
     const D3DVALUE y = sceneValue(sy->Value());
     const D3DVALUE x = sceneValue(sx->Value());

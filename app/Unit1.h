@@ -97,7 +97,7 @@ private:
     std::optional<CameraPose> cameraInEffect() const;
     CameraValues cameraValues() const;
     // Writes each spin edit whose value changes, each raising its own
-    // OnChange; the camera takes them together, then draws once.
+    // OnChange; then the camera takes them together and draws once.
     void writeCamera(const CameraValues &values);
     bool arrowButtonHeld() const;
 
@@ -111,8 +111,7 @@ private:
     std::optional<CameraPose> m_home;
     CameraGestures m_gestures;
     PicturePacer m_pictures;
-    // While a gesture writes the spin edits, and whether their handlers asked
-    // for the camera meanwhile.
+    // While a gesture writes the spin edits: their handlers leave the camera
+    // to the write's end.
     bool m_writingCamera = false;
-    bool m_cameraOwed = false;
 };
