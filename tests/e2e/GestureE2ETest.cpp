@@ -85,6 +85,19 @@ protected:
         return saved(seen, artifact);
     }
 
+    // The lit front face once its corner stands within a pixel of expected's; as it last
+    // stood when it never did.
+    QRect frontOnceAt(const QRect &expected, const char *artifact)
+    {
+        return litFront(viewWhen(
+            [&](const QImage &v) {
+                const QRect lit = litFront(v);
+                return std::abs(lit.left() - expected.left()) <= 1 &&
+                       std::abs(lit.top() - expected.top()) <= 1;
+            },
+            artifact));
+    }
+
     // Clicks into a spin edit, clears it and types the text.
     void enter(QPoint spin, const QString &text)
     {
@@ -188,13 +201,7 @@ TEST_P(MoveE2E, TheFaceUnderThePointerFollowsItWithinAPixel)
     const QPoint from(280, 200), to(317, 171);
     drag(from, to, GetParam().button, GetParam().holding);
     const QRect expected = before.translated(to - from);
-    const QRect after = litFront(viewWhen(
-        [&](const QImage &v) {
-            const QRect lit = litFront(v);
-            return std::abs(lit.left() - expected.left()) <= 1 &&
-                   std::abs(lit.top() - expected.top()) <= 1;
-        },
-        "move-2-moved"));
+    const QRect after = frontOnceAt(expected, "move-2-moved");
     EXPECT_NEAR(after.left(), expected.left(), 1);
     EXPECT_NEAR(after.right(), expected.right(), 1);
     EXPECT_NEAR(after.top(), expected.top(), 1);
@@ -284,13 +291,7 @@ TEST_F(GestureE2E, AFastDragEndsOnThePictureOfItsLastMotion)
     const QPoint from(264, 188), to(364, 238);
     drag(from, to, 3, nullptr, 300);
     const QRect expected = before.translated(to - from);
-    const QRect after = litFront(viewWhen(
-        [&](const QImage &v) {
-            const QRect lit = litFront(v);
-            return std::abs(lit.left() - expected.left()) <= 1 &&
-                   std::abs(lit.top() - expected.top()) <= 1;
-        },
-        "fast-2-moved"));
+    const QRect after = frontOnceAt(expected, "fast-2-moved");
     EXPECT_NEAR(after.left(), expected.left(), 1);
     EXPECT_NEAR(after.top(), expected.top(), 1);
     // Settled there: a moment later it still shows the same.
