@@ -23,6 +23,8 @@
 
 namespace {
 
+using rows::PrintTo;
+
 constexpr int int32Min = std::numeric_limits<int>::min();
 constexpr int int32Max = std::numeric_limits<int>::max();
 
@@ -138,11 +140,6 @@ struct RangeCase
     int low, high, step;
 };
 
-void PrintTo(const RangeCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
 class SpinButtonRange : public SpinButton, public ::testing::WithParamInterface<RangeCase>
 {
 };
@@ -177,11 +174,6 @@ struct SetValueCase
     QString expectedText;
     std::vector<int> valuesAtChanges;
 };
-
-void PrintTo(const SetValueCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class SpinButtonSetValue : public SpinButton, public ::testing::WithParamInterface<SetValueCase>
 {
@@ -251,11 +243,6 @@ struct TextEditCase
     QString expectedText;
     int expectedChanges;
 };
-
-void PrintTo(const TextEditCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class SpinButtonTextEdit : public SpinButton, public ::testing::WithParamInterface<TextEditCase>
 {
@@ -329,11 +316,6 @@ struct InputCase
     QString expectedText;
     int expectedChanges;
 };
-
-void PrintTo(const InputCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class SpinButtonInput : public SpinButton, public ::testing::WithParamInterface<InputCase>
 {

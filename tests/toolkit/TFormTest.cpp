@@ -11,6 +11,8 @@
 
 namespace {
 
+using rows::PrintTo;
+
 void setStoredGeometry(TForm &form)
 {
     ASSERT_TRUE(form.setProperty("Left", 190));
@@ -117,11 +119,6 @@ struct CloseKeyCase
     QKeySequence keys;
     bool closes;
 };
-
-void PrintTo(const CloseKeyCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class FormKeys : public ::testing::TestWithParam<CloseKeyCase>
 {

@@ -14,6 +14,8 @@
 
 namespace {
 
+using rows::PrintTo;
+
 constexpr int int32Min = std::numeric_limits<int>::min();
 constexpr int int32Max = std::numeric_limits<int>::max();
 
@@ -47,11 +49,6 @@ struct EditCase
     std::vector<int> valuesAtChanges;
     int expectedBeeps;
 };
-
-void PrintTo(const EditCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class SpinEditEditing : public SpinEditFixture, public ::testing::WithParamInterface<EditCase>
 {
@@ -292,11 +289,6 @@ struct LeaveCase
     QString textAfterLeaving;
 };
 
-void PrintTo(const LeaveCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
 class SpinEditLeaving : public SpinEditFixture, public ::testing::WithParamInterface<LeaveCase>
 {
 };
@@ -357,11 +349,6 @@ struct StepCase
     QString expectedText;
     int expectedChanges;
 };
-
-void PrintTo(const StepCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class SpinEditStepping : public SpinEditFixture, public ::testing::WithParamInterface<StepCase>
 {
