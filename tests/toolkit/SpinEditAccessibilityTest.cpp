@@ -93,6 +93,19 @@ TEST_F(SpinButton, ItsLineEditIsNoSecondTextNorFocusButReadsAsTheSpinEdit)
     EXPECT_EQ(line->text(QAccessible::Name), "Position x");
     EXPECT_EQ(line->text(QAccessible::Description), "Where it stands Not now.");
     EXPECT_EQ(line->text(QAccessible::Value), "7");
+
+    // What the line edit tells of its own text and caret goes nowhere.
+    if (!accessibility::activate())
+        GTEST_SKIP() << "this platform has no accessibility to turn on";
+    accessibility::clear();
+    QTest::keyClick(&spin(), Qt::Key_Home);
+    QTest::keyClick(&spin(), Qt::Key_5);
+    QTest::keyClick(&spin(), Qt::Key_Delete);
+    const std::vector<accessibility::Sent> sent = accessibility::sent();
+    EXPECT_TRUE(std::none_of(sent.begin(), sent.end(),
+                             [&](const accessibility::Sent &e) { return e.object == &edit(); }));
+    EXPECT_EQ(spin().text(), "5");
+    EXPECT_EQ(accessibility::count(&spin(), QAccessible::TextUpdated), 2);
 }
 
 TEST_F(SpinButton, HoldsTheFocusItselfWhileItsLineEditShowsIt)

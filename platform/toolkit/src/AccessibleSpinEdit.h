@@ -48,14 +48,18 @@ private:
     LineEditText m_text;
 };
 
-// The spin edit's line edit, should assistive technology come upon it (its events name
-// it): it reads as the spin edit, but offers no text of its own, nor the focus, so a
-// screen reader follows the spin button alone.
+// The spin edit's line edit, which is no object of its own to assistive technology: it
+// offers no text nor the focus, and reads as the spin edit should anything ask it. It
+// reports itself unusable, so Qt drops the events the line edit sends of its text and
+// caret (which the spin edit sends from itself): a screen reader would follow them to it
+// and away from the spin button, and Qt's bridge warns of each caret move of an object
+// without text.
 class AccessibleSpinEditLine : public QAccessibleWidget
 {
 public:
     explicit AccessibleSpinEditLine(QLineEdit *edit);
 
+    bool isValid() const override { return false; }
     QAccessible::State state() const override;
     QString text(QAccessible::Text t) const override;
 };
