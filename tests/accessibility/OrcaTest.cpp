@@ -241,9 +241,12 @@ TEST(ScreenReader, OrcaSpeaksEachControlEveryNewValueAndWhatTheViewShowsOnce)
     EXPECT_EQ(slice(log.utterances(), from, log.utterances().size()), std::vector<std::string>())
         << "said after the last step";
 
-    // Quit as every desktop program quits.
-    x->pressKey("q", true);
-    ASSERT_TRUE(program.waitForExit(kTimeout)) << "Ctrl+Q left the window open";
+    // Closed as a window manager closes it, the program ends cleanly with the screen reader
+    // still listening. (Closing it with Ctrl+Q would leave Qt's bridge holding copies of
+    // those keys at exit, which it keeps until the screen reader answers for them: a leak
+    // of Qt's the sanitizer build would report. The end-to-end tests press Ctrl+Q.)
+    x->closeWindow(*window);
+    ASSERT_TRUE(program.waitForExit(kTimeout)) << "the window did not close";
     EXPECT_TRUE(program.exitedNormally());
     EXPECT_EQ(program.exitCode(), 0);
 }
