@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -24,7 +25,8 @@ using namespace std::chrono_literals;
 // Generous: the machine may be running many tests at once.
 constexpr auto kTimeout = 60s;
 
-// What Orca has written to its log: its lines, and every utterance it has spoken.
+// What Orca has written to its log: its lines, every utterance it has spoken, and
+// whether it cut off what it was saying before each.
 class OrcaLog
 {
 public:
@@ -34,6 +36,11 @@ public:
     {
         read();
         return m_utterances;
+    }
+    bool cutOffBefore(size_t utterance)
+    {
+        read();
+        return utterance < m_cutOff.size() && m_cutOff[utterance];
     }
     bool contains(const QString &text)
     {
@@ -59,9 +66,14 @@ private:
         static const QRegularExpression said(
             QStringLiteral(R"(SPEECH OUTPUT: '(.*)'(?: voice=\S+)?\s*\{.*\}$)"));
         for (const QString &line : lines.split(u'\n')) {
+            // How Orca stops speaking, as it does when a key is pressed.
+            if (line.contains(QStringLiteral("DEFAULT: Interrupting presentation")))
+                m_interrupted = true;
             const QRegularExpressionMatch match = said.match(line);
-            if (match.hasMatch())
-                m_utterances.push_back(match.captured(1).toStdString());
+            if (!match.hasMatch())
+                continue;
+            m_utterances.push_back(match.captured(1).toStdString());
+            m_cutOff.push_back(std::exchange(m_interrupted, false));
         }
     }
 
@@ -69,6 +81,8 @@ private:
     QByteArray m_partial;
     QString m_text;
     std::vector<std::string> m_utterances;
+    std::vector<bool> m_cutOff;
+    bool m_interrupted = false;
 };
 
 std::vector<std::string> slice(const std::vector<std::string> &all, size_t from, size_t count)
@@ -235,6 +249,10 @@ TEST(ScreenReader, OrcaSpeaksEachControlEveryNewValueAndWhatTheViewShowsOnce)
             [&] { return log.utterances().size() >= from + step.heard.size(); }, kTimeout);
         EXPECT_EQ(slice(log.utterances(), from, step.heard.size()), step.heard) << step.name;
         ASSERT_TRUE(spoken) << step.name << ": Orca fell silent; see " << log.path().toStdString();
+        // The key may cut off what was said before it; nothing of the step's own words is cut.
+        for (size_t i = 1; i < step.heard.size(); ++i)
+            EXPECT_FALSE(log.cutOffBefore(from + i))
+                << step.name << ": cut off before \"" << step.heard[i] << '"';
         from += step.heard.size();
     }
     // Whatever came with the last step's words.
