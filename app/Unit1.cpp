@@ -1,6 +1,5 @@
 #include "Unit1.h"
 
-#include "SpinEditAccessibility.h"
 #include "ui_Unit1.h"
 
 #include <QApplication>
@@ -8,6 +7,7 @@
 #include <retained/RefPtr.h>
 #include <scene/UObjects.h>
 #include <scene/ViewerBox.h>
+#include <toolkit/DescriptionAnnouncer.h>
 #include <toolkit/HandlerBoundary.h>
 #include <toolkit/SpinArrowButton.h>
 #include <toolkit/TButton.h>
@@ -40,10 +40,10 @@ TForm1::TForm1(QWidget *parent)
     Label1 = m_ui->Label1;
     Label2 = m_ui->Label2;
     wireEvents();
-    // The view's own word on waiting input and on its screen's refresh, as its present has.
+    // The view's own word on its screen's refresh, as its present has it.
     m_pictures.setRefreshPeriod([this] { return dxdraw->refreshPeriod(); });
-    for (TSpinEdit *spin : {sx, sy, sz})
-        shareAccessibleText(*spin);
+    // A screen reader hears what the camera sees when it changes, wherever the focus is.
+    m_viewDescription = new DescriptionAnnouncer(dxdraw); // owned by the view
     // Each caption stands above the controls it names.
     Label2->setHeadedControls({sx, sy, sz});
     Label1->setHeadedControls({s1, s2, s3, s4, s5, s6});
@@ -256,7 +256,7 @@ void TForm1::showOrientationFault(OrientationFault fault)
     for (TSpinEdit *spin : {s1, s2, s3, s4, s5, s6}) {
         spin->setToolTip(text);
         // A screen reader user never hovers: the focused edit says it too.
-        shareAccessibleText(*spin, text);
+        spin->setAccessibleNote(text);
     }
 }
 
@@ -297,8 +297,5 @@ void TForm1::describeView()
     if (key == m_described)
         return;
     m_described = key;
-    const QString description = viewDescription(key);
-    // Setting it tells assistive technology, even when it says the same again.
-    if (description != dxdraw->accessibleDescription())
-        dxdraw->setAccessibleDescription(description);
+    m_viewDescription->setDescription(viewDescription(key));
 }

@@ -20,6 +20,7 @@
 #include <optional>
 #include <toolkit/TForm.h>
 
+class DescriptionAnnouncer;
 class TButton;
 class TDXDraw;
 class TLabel;
@@ -83,8 +84,8 @@ public:
     void UpdateCamera();
     // The view's render, then its present: always both, in this order. Then
     // the view's accessible description says what the camera sees of the box,
-    // worked out from the scene and the camera; assistive technology is told
-    // when, and only when, that changes.
+    // worked out from the scene and the camera; assistive technology is told,
+    // and a screen reader user hears it, when, and only when, that changes.
     void RenderAndPresent();
     // When the camera's pictures are drawn.
     PicturePacer &pictures() { return m_pictures; }
@@ -114,4 +115,6 @@ private:
     // While a gesture writes the spin edits: their handlers leave the camera
     // to the write's end.
     bool m_writingCamera = false;
+    // Sets the view's description and announces its changes.
+    DescriptionAnnouncer *m_viewDescription = nullptr;
 };
