@@ -9,11 +9,13 @@
 #include <CaseName.h>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointingDevice>
 #include <ViewHand.h>
 #include <chrono>
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <toolkit/SpinArrowButton.h>
@@ -429,7 +431,10 @@ INSTANTIATE_TEST_SUITE_P(Notches, ViewWheel, ::testing::ValuesIn(kWheels), CaseN
 TEST_F(ViewGestures, TwoFingersOnATouchScreenPinchAndOneTurns)
 {
     showAt(kAhead);
-    QPointingDevice *screen = QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
+    // The test's own, for this test alone.
+    const std::unique_ptr<QPointingDevice> device(
+        QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen));
+    QPointingDevice *screen = device.get();
     // Spread from 100 to 200 pixels apart: the view shows twice as large, the camera half
     // as far from the centre.
     QTest::touchEvent(form->dxdraw, screen).press(0, {214, 188}).press(1, {314, 188});
