@@ -3,8 +3,8 @@
 // until the view's pixels change; beside the same figure for a minimal Qt
 // OpenGL widget drawing the same box, whose Up and Down keys move its camera
 // as sx does. The viewer waits for the next vertical blank before it
-// presents; so does one peer, on the viewer's own clock and with its rule
-// (no wait while input is queued), and that is the figure's peer; another
+// presents; so does one peer, on the viewer's own clock, and that is the
+// figure's peer; another
 // presents at once, for scale. The three run at once, each key in turn round
 // by round. Every key of a round falls at the same place in the refresh
 // period, a place that moves across the period from round to round: a clock
@@ -19,11 +19,11 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <display/VBlankClock.h>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <thread>
+#include <vblank/VBlankClock.h>
 
 namespace {
 
@@ -39,11 +39,11 @@ constexpr double kRefreshRate = 60.0;
 // Sleeps until phase (0 to 1) of the refresh period after its next tick.
 void sleepUntilPhase(double phase)
 {
-    const display::VBlankClock clock(kRefreshRate);
-    const auto now = display::VBlankClock::Clock::now();
+    const vblank::VBlankClock clock(kRefreshRate);
+    const auto now = vblank::VBlankClock::Clock::now();
     std::this_thread::sleep_until(
         now + clock.untilNextTick(now) +
-        std::chrono::duration_cast<display::VBlankClock::Clock::duration>(clock.period() * phase));
+        std::chrono::duration_cast<vblank::VBlankClock::Clock::duration>(clock.period() * phase));
 }
 
 // Clicks at focus (giving that window and control the keyboard), then times

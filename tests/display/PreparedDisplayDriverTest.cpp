@@ -72,7 +72,7 @@ public:
         note("createDevice");
         return m_inner->createDevice(root, surface, device);
     }
-    std::unique_ptr<display::VBlankClock> createVBlankClock(QWindow *window) override
+    std::unique_ptr<vblank::VBlankClock> createVBlankClock(QWindow *window) override
     {
         note("createVBlankClock");
         return m_inner->createVBlankClock(window);

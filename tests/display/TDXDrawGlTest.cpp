@@ -6,6 +6,8 @@
 #include "ThreadNames.h"
 
 #include <AskedToolTip.h>
+#include <CaseName.h>
+#include <EglDisplayDriver.h>
 #include <LitSquare.h>
 #include <QApplication>
 #include <QBackingStore>
@@ -16,7 +18,6 @@
 #include <QWidget>
 #include <cstdlib>
 #include <display/DisplayError.h>
-#include <display/EglDisplayDriver.h>
 #include <display/SurfaceImage.h>
 #include <display/TDXDraw.h>
 #include <dlfcn.h>
@@ -25,7 +26,12 @@
 #include <offscreen/PixelLayout.h>
 #include <qpa/qplatformbackingstore.h>
 
+// For the rows both outside and inside the file's unnamed namespace.
+using rows::PrintTo;
+
 namespace {
+
+using rows::PrintTo;
 
 constexpr QRgb kBlack = 0xff000000u;
 
@@ -243,11 +249,6 @@ struct RealFailureCase
     const char *message;
 };
 
-void PrintTo(const RealFailureCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 class TDXDrawGlFailureTest : public TDXDrawGlTest,
                              public ::testing::WithParamInterface<RealFailureCase>
 {
@@ -291,7 +292,7 @@ const RealFailureCase kRealFailureCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Steps, TDXDrawGlFailureTest, ::testing::ValuesIn(kRealFailureCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+                         CaseName());
 
 // A view on the real driver behind the fault decorator, showing the lit square.
 class LostGlViewTest : public TDXDrawGlTest

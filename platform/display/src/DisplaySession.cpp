@@ -1,7 +1,8 @@
+#include "EglDisplayDriver.h"
+
 #include <cstdio>
 #include <display/DisplayError.h>
 #include <display/DisplaySession.h>
-#include <display/EglDisplayDriver.h>
 #include <string>
 #include <utility>
 
@@ -251,6 +252,14 @@ void DisplaySession::waitForVBlank()
 {
     if (m_open && m_vblank)
         m_vblank->wait();
+}
+
+std::chrono::steady_clock::duration DisplaySession::refreshPeriod() const
+{
+    if (m_open && m_vblank)
+        return m_vblank->period();
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(1.0 / 60.0));
 }
 
 void DisplaySession::close()

@@ -1,3 +1,5 @@
+#include "EglDisplayDriver.h"
+
 #include <display/DrawingContext.h>
 #include <display/DrawingSurface.h>
 #include <display/PreparedDisplayDriver.h>
@@ -130,6 +132,13 @@ PreparedDisplayDriver::PreparedDisplayDriver(std::unique_ptr<DisplayDriver> inne
     m_made->height = height;
     m_made->wantDepth = wantDepth;
     m_inner->fitToPicture(width, height);
+}
+
+std::unique_ptr<PreparedDisplayDriver> PreparedDisplayDriver::forPlatform(int width, int height,
+                                                                          bool wantDepth)
+{
+    return std::make_unique<PreparedDisplayDriver>(std::make_unique<EglDisplayDriver>(), width,
+                                                   height, wantDepth);
 }
 
 void PreparedDisplayDriver::start()
@@ -291,7 +300,7 @@ HRESULT PreparedDisplayDriver::createDevice(IDirect3DRM &root, const D3DRMSURFAC
     return result;
 }
 
-std::unique_ptr<VBlankClock> PreparedDisplayDriver::createVBlankClock(QWindow *window)
+std::unique_ptr<vblank::VBlankClock> PreparedDisplayDriver::createVBlankClock(QWindow *window)
 {
     waitForThread();
     return m_inner->createVBlankClock(window);

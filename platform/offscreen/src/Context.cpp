@@ -1,12 +1,11 @@
 #include "EglHandle.h"
 
 #include <EGL/eglext.h>
-#include <GL/gl.h>
-#include <GL/glext.h>
 #include <array>
 #include <cstring>
 #include <offscreen/Context.h>
 #include <offscreen/ErrorNames.h>
+#include <offscreen/Gl.h>
 #include <offscreen/GlError.h>
 #include <string>
 #include <string_view>

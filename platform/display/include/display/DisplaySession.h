@@ -4,10 +4,10 @@
 #include <display/DrawingContext.h>
 #include <display/DrawingSurface.h>
 #include <display/RetainedLibrary.h>
-#include <display/VBlankClock.h>
 #include <memory>
 #include <retained/D3DRM.h>
 #include <retained/RefPtr.h>
+#include <vblank/VBlankClock.h>
 
 class QWindow;
 
@@ -72,6 +72,8 @@ public:
     // Blocks until the next vertical blank of the window's screen; nothing
     // while closed.
     void waitForVBlank();
+    // The screen's refresh period the wait keeps to; that of 60 Hz while closed.
+    std::chrono::steady_clock::duration refreshPeriod() const;
     // Releases every object: the viewport first, the library last.
     void close();
 
@@ -108,7 +110,7 @@ private:
     RefPtr<IDirect3DRMFrame> m_scene;
     RefPtr<IDirect3DRMFrame> m_camera;
     RefPtr<IDirect3DRMViewport> m_viewport;
-    std::unique_ptr<VBlankClock> m_vblank;
+    std::unique_ptr<vblank::VBlankClock> m_vblank;
 };
 
 } // namespace display

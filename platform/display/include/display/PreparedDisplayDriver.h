@@ -32,6 +32,9 @@ public:
     // process's environment: made before other threads run.
     PreparedDisplayDriver(std::unique_ptr<DisplayDriver> inner, int width, int height,
                           bool wantDepth);
+    // Over the real platform's driver, as a view makes by default.
+    static std::unique_ptr<PreparedDisplayDriver> forPlatform(int width, int height,
+                                                              bool wantDepth);
     // Starts the thread; nothing after the first call. Until then (or if never)
     // every step is the inner driver's, made when asked.
     void start();
@@ -55,7 +58,7 @@ public:
     HRESULT createRoot(RetainedLibrary &library, IDirect3DRM **root) override;
     HRESULT createDevice(IDirect3DRM &root, const D3DRMSURFACE &surface,
                          IDirect3DRMDevice2 **device) override;
-    std::unique_ptr<VBlankClock> createVBlankClock(QWindow *window) override;
+    std::unique_ptr<vblank::VBlankClock> createVBlankClock(QWindow *window) override;
 
 private:
     struct Made;

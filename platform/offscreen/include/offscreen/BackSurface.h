@@ -4,11 +4,11 @@
 // its pixels are read into. Whoever draws into one describes it to its own
 // renderer from the accessors below; only EGL and OpenGL are known here.
 
-#include <GL/gl.h>
 #include <cstdint>
 #include <memory>
 #include <offscreen/Context.h>
 #include <offscreen/Failure.h>
+#include <offscreen/Gl.h>
 #include <offscreen/PixelLayout.h>
 #include <optional>
 #include <string>
