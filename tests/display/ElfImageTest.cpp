@@ -18,15 +18,29 @@ namespace {
 using ::testing::Eq;
 using ::testing::StartsWith;
 
+bool holdsAHeader(const QByteArray &image)
+{
+    return image.size() >= qsizetype(sizeof(ElfW(Ehdr)));
+}
+
+// The image's ELF header; all zeros, and a failure, when the image is too short to hold one.
 ElfW(Ehdr) headerOf(const QByteArray &image)
 {
     ElfW(Ehdr) header{};
+    if (!holdsAHeader(image)) {
+        ADD_FAILURE() << "no ELF header in an image of " << image.size() << " bytes";
+        return header;
+    }
     std::memcpy(&header, image.constData(), sizeof header);
     return header;
 }
 
 void setHeader(QByteArray &image, const ElfW(Ehdr) & header)
 {
+    if (!holdsAHeader(image)) {
+        ADD_FAILURE() << "no room for an ELF header in an image of " << image.size() << " bytes";
+        return;
+    }
     std::memcpy(image.data(), &header, sizeof header);
 }
 
