@@ -6,6 +6,7 @@
 #include <display/TDXDraw.h>
 #include <retained/RefPtr.h>
 #include <scene/UObjects.h>
+#include <scene/ViewerBox.h>
 #include <toolkit/HandlerBoundary.h>
 #include <toolkit/TButton.h>
 #include <toolkit/TLabel.h>
@@ -95,18 +96,15 @@ void TForm1::dxdrawInitialize(QObject *)
     d3drm->CreateLightRGB(D3DRMLIGHT_DIRECTIONAL, 0.6f, 0.6f, 0.6f, directional.put());
     lightFrame->AddLight(directional.get());
 
-    const TIntVector C = MakeIntVector(2, -2, 3);
-    const TIntVector B = MakeIntVector(2, -2, -1);
-    const TIntVector A = MakeIntVector(-2, -2, -1);
-    AddBox(box.get(), A, B, C, 4);
+    const ViewerBox &shape = kViewerBox;
+    AddBox(box.get(), shape.A, shape.B, shape.C, shape.height);
 
-    const D3DVECTOR boxPosition{0, 0, 15.0f};
-    boxFrame->SetPosition(scene, boxPosition.x, boxPosition.y, boxPosition.z);
+    boxFrame->SetPosition(scene, shape.position.x, shape.position.y, shape.position.z);
     boxFrame->SetOrientation(scene, 0, 0, 1, 0, 1, 0);
     boxFrame->SetRotation(scene, 0.5f, 1.0f, -0.75f, 0.5f);
     boxFrame->AddVisual(box.get());
     // No scene time ever advances, so the box stays where it was put.
-    m_box = boxVolume(A, B, C, 4, boxPosition);
+    m_box = shape.volume();
     // The handler's own references end here; the scene keeps what it was given.
 }
 

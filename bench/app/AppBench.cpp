@@ -14,6 +14,7 @@
 
 #include "AllocationCount.h"
 #include "ErrorBoxCloser.h"
+#include "EventCounter.h"
 #include "PictureWidget.h"
 #include "ReferenceBox.h"
 #include "Rounds.h"
@@ -40,26 +41,6 @@ constexpr int kWidth = 529;
 constexpr int kHeight = 377;
 constexpr int kStepsPerRound = 20;
 constexpr std::size_t kPixels = static_cast<std::size_t>(kWidth) * kHeight;
-
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *widget) : m_widget(widget) { widget->installEventFilter(this); }
-    ~PaintCounter() override { m_widget->removeEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-
-private:
-    QWidget *m_widget;
-};
 
 // How long a view may take to initialise.
 constexpr std::chrono::milliseconds kInitialising(20000);
@@ -153,7 +134,8 @@ void cameraChange(benchmark::State &state, Bench &bench)
 {
     Viewer &viewer = bench.viewer;
     viewer.hide();
-    PaintCounter paints(viewer.form.dxdraw);
+    EventCounter paints(QEvent::Paint);
+    viewer.form.dxdraw->installEventFilter(&paints);
     // Both places of the camera draw a picture of their own, and at 0 the
     // picture is the plain references' (the camera at the origin, looking
     // along +z): the same job.
@@ -216,8 +198,10 @@ void spinStep(benchmark::State &state, Bench &bench)
     const std::size_t atZero = viewer.fingerprint();
     QWidget *edit = viewer.form.sx->lineEdit();
     edit->setFocus();
-    PaintCounter viewPaints(viewer.form.dxdraw);
-    PaintCounter widgetPaints(&bench.widget);
+    EventCounter viewPaints(QEvent::Paint);
+    viewer.form.dxdraw->installEventFilter(&viewPaints);
+    EventCounter widgetPaints(QEvent::Paint);
+    bench.widget.installEventFilter(&widgetPaints);
 
     bench.fast.frame();
     const std::size_t referencePicture = fingerprint(bench.fast.pixels(), kPixels);
@@ -285,7 +269,8 @@ void firstClick(benchmark::State &state)
             return state.SkipWithError(message.c_str());
         }
         QApplication::processEvents();
-        PaintCounter paints(form->dxdraw);
+        EventCounter paints(QEvent::Paint);
+        form->dxdraw->installEventFilter(&paints);
         const Cost click = timed([&] { QTest::mouseClick(form->Button1, Qt::LeftButton); });
         const std::vector<std::uint32_t> shown = offscreen::toArgb(
             form->dxdraw->Surface()->pixels(), static_cast<std::size_t>(kWidth) * kHeight,

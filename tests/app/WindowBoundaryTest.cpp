@@ -6,6 +6,7 @@
 #include "ErrorBoxCloser.h"
 #include "RecordingWindow.h"
 
+#include <CaseName.h>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -20,6 +21,8 @@
 #include <toolkit/TSpinEdit.h>
 
 namespace {
+
+using rows::PrintTo;
 
 class WindowBoundary : public RecordingWindow
 {
@@ -104,11 +107,6 @@ struct InitialisationCase
     const char *message;
 };
 
-void PrintTo(const InitialisationCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 class SetUpHandlerFails : public WindowBoundary,
                           public ::testing::WithParamInterface<InitialisationCase>
 {
@@ -135,7 +133,7 @@ const InitialisationCase kInitialisationCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Handlers, SetUpHandlerFails, ::testing::ValuesIn(kInitialisationCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+                         CaseName());
 
 TEST_F(WindowBoundary, AFailedInitialisationShowsItsMessageOnceAndTheWindowGoesOn)
 {

@@ -4,6 +4,7 @@
 #include "RecordingWindow.h"
 
 #include <AskedToolTip.h>
+#include <CaseName.h>
 #include <EventCounter.h>
 #include <QEvent>
 #include <QLineEdit>
@@ -16,6 +17,8 @@
 using namespace std::chrono_literals;
 
 namespace {
+
+using rows::PrintTo;
 
 // What the window explains: tooltips and accessible text.
 using ExplainingWindow = RecordingWindow;
@@ -31,11 +34,6 @@ struct OrientationCase
     std::array<const char *, 6> texts; // s1 ... s6
     const char *toolTip;
 };
-
-void PrintTo(const OrientationCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 const OrientationCase kOrientationCases[] = {
     {"DefaultOrientation", {"0", "0", "10", "0", "10", "0"}, ""},
@@ -77,7 +75,7 @@ TEST_P(OrientationToolTip, NamesTheFaultOnEveryOrientationControlAndOnlyThere)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, OrientationToolTip, ::testing::ValuesIn(kOrientationCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+                         CaseName());
 
 TEST_F(ExplainingWindow, OrientationToolTipsFollowTheUsersEditsAndClearOnceSound)
 {

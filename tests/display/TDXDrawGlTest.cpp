@@ -5,6 +5,8 @@
 #include "StoredOptions.h"
 
 #include <AskedToolTip.h>
+#include <CaseName.h>
+#include <EglDisplayDriver.h>
 #include <LitSquare.h>
 #include <QApplication>
 #include <QImage>
@@ -12,14 +14,18 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <display/DisplayError.h>
-#include <display/EglDisplayDriver.h>
 #include <display/TDXDraw.h>
 #include <dlfcn.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <offscreen/PixelLayout.h>
 
+// For the rows both outside and inside the file's unnamed namespace.
+using rows::PrintTo;
+
 namespace {
+
+using rows::PrintTo;
 
 constexpr QRgb kBlack = 0xff000000u;
 
@@ -189,11 +195,6 @@ struct RealFailureCase
     const char *message;
 };
 
-void PrintTo(const RealFailureCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 class TDXDrawGlFailureTest : public TDXDrawGlTest,
                              public ::testing::WithParamInterface<RealFailureCase>
 {
@@ -237,7 +238,7 @@ const RealFailureCase kRealFailureCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Steps, TDXDrawGlFailureTest, ::testing::ValuesIn(kRealFailureCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+                         CaseName());
 
 // A view on the real driver behind the fault decorator, showing the lit square.
 class LostGlViewTest : public TDXDrawGlTest

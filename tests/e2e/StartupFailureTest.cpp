@@ -4,6 +4,7 @@
 
 #include "ChildProgram.h"
 
+#include <CaseName.h>
 #include <QByteArray>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -11,6 +12,8 @@
 #include <ostream>
 
 namespace {
+
+using rows::PrintTo;
 
 using namespace std::chrono_literals;
 
@@ -22,11 +25,6 @@ struct StartupCase
     QStringList arguments;
     const char *problem;
 };
-
-void PrintTo(const StartupCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class NoDisplay : public ::testing::TestWithParam<StartupCase>
 {
@@ -75,7 +73,6 @@ const StartupCase kStartupCases[] = {
     {"PlatformOption", {}, {"-platform", "offscreen"}, "DISPLAY is not set"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Startup, NoDisplay, ::testing::ValuesIn(kStartupCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Startup, NoDisplay, ::testing::ValuesIn(kStartupCases), CaseName());
 
 } // namespace

@@ -5,11 +5,14 @@
 #include "ViewerLayout.h"
 #include "XSession.h"
 
+#include <CaseName.h>
 #include <QDir>
 #include <QImage>
 #include <gtest/gtest.h>
 
 namespace {
+
+using rows::PrintTo;
 
 using namespace std::chrono_literals;
 using namespace viewer;
@@ -275,11 +278,6 @@ struct ToolkitOptionCase
     QStringList arguments;
 };
 
-void PrintTo(const ToolkitOptionCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 class ToolkitOptions : public ::testing::TestWithParam<ToolkitOptionCase>
 {
 };
@@ -311,6 +309,6 @@ const ToolkitOptionCase kToolkitOptionCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, ToolkitOptions, ::testing::ValuesIn(kToolkitOptionCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+                         CaseName());
 
 } // namespace

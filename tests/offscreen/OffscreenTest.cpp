@@ -1,9 +1,11 @@
+#include <CaseName.h>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <offscreen/BackSurface.h>
+#include <offscreen/Context.h>
 #include <offscreen/GlError.h>
 #include <offscreen/GlObject.h>
 #include <offscreen/GlPixelFormat.h>
-#include <offscreen/Offscreen.h>
 #include <offscreen/PixelLayout.h>
 #include <ostream>
 #include <string>
@@ -17,6 +19,8 @@ void PrintTo(Failure f, std::ostream *os)
 } // namespace offscreen
 
 namespace {
+
+using rows::PrintTo;
 
 using offscreen::BackSurface;
 using offscreen::Context;
@@ -152,7 +156,6 @@ struct BadSize
     const char *name;
     int width, height;
     const char *cause; // how it starts
-    friend void PrintTo(const BadSize &b, std::ostream *os) { *os << b.name; }
 };
 
 class BadSurfaceSizeTest : public OffscreenTest, public ::testing::WithParamInterface<BadSize>
@@ -180,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadSize{"Huge", 1 << 30, 1 << 30,
                               "a 1073741824 x 1073741824 surface exceeds the largest "
                               "renderbuffer, "}),
-    [](const auto &row) { return std::string(row.param.name); });
+    CaseName());
 
 TEST_F(OffscreenTest, GlObjectsAreDeletedWhenTheyGoAndMoveOwnership)
 {

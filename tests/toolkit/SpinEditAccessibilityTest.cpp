@@ -18,6 +18,8 @@
 
 namespace {
 
+using rows::PrintTo;
+
 constexpr int int32Min = std::numeric_limits<int>::min();
 constexpr int int32Max = std::numeric_limits<int>::max();
 
@@ -77,11 +79,6 @@ struct RangeCase
     int low, high, step;
 };
 
-void PrintTo(const RangeCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
 class SpinButtonRange : public SpinButton, public ::testing::WithParamInterface<RangeCase>
 {
 };
@@ -116,11 +113,6 @@ struct SetValueCase
     QString expectedText;
     std::vector<int> valuesAtChanges;
 };
-
-void PrintTo(const SetValueCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class SpinButtonSetValue : public SpinButton, public ::testing::WithParamInterface<SetValueCase>
 {
@@ -191,11 +183,6 @@ struct TextEditCase
     QString expectedText;
     int expectedChanges;
 };
-
-void PrintTo(const TextEditCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class SpinButtonTextEdit : public SpinButton, public ::testing::WithParamInterface<TextEditCase>
 {

@@ -13,6 +13,8 @@
 
 namespace {
 
+using rows::PrintTo;
+
 TApplication &application()
 {
     return *static_cast<TApplication *>(QCoreApplication::instance());
@@ -40,11 +42,6 @@ struct ErrorCase
     std::function<void()> thrower;
     QString expectedText;
 };
-
-void PrintTo(const ErrorCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class ErrorBox : public ::testing::TestWithParam<ErrorCase>
 {

@@ -12,6 +12,8 @@
 
 namespace {
 
+using rows::PrintTo;
+
 constexpr int int32Min = std::numeric_limits<int>::min();
 constexpr int int32Max = std::numeric_limits<int>::max();
 
@@ -45,11 +47,6 @@ struct EditCase
     std::vector<int> valuesAtChanges;
     int expectedBeeps;
 };
-
-void PrintTo(const EditCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class SpinEditEditing : public SpinEditFixture, public ::testing::WithParamInterface<EditCase>
 {
@@ -290,11 +287,6 @@ struct LeaveCase
     QString textAfterLeaving;
 };
 
-void PrintTo(const LeaveCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
 class SpinEditLeaving : public SpinEditFixture, public ::testing::WithParamInterface<LeaveCase>
 {
 };
@@ -355,11 +347,6 @@ struct StepCase
     QString expectedText;
     int expectedChanges;
 };
-
-void PrintTo(const StepCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class SpinEditStepping : public SpinEditFixture, public ::testing::WithParamInterface<StepCase>
 {
