@@ -1,12 +1,12 @@
 #include "Unit1.h"
 
-#include "SpinEditAccessibility.h"
 #include "ui_Unit1.h"
 
 #include <display/TDXDraw.h>
 #include <retained/RefPtr.h>
 #include <scene/UObjects.h>
 #include <scene/ViewerBox.h>
+#include <toolkit/DescriptionAnnouncer.h>
 #include <toolkit/HandlerBoundary.h>
 #include <toolkit/TButton.h>
 #include <toolkit/TLabel.h>
@@ -40,8 +40,8 @@ TForm1::TForm1(QWidget *parent) : TForm(parent), m_ui(std::make_unique<Ui::TForm
     Label1 = m_ui->Label1;
     Label2 = m_ui->Label2;
     wireEvents();
-    for (TSpinEdit *spin : {sx, sy, sz})
-        shareAccessibleText(*spin);
+    // A screen reader hears what the camera sees when it changes, wherever the focus is.
+    m_viewDescription = new DescriptionAnnouncer(dxdraw); // owned by the view
     // Each caption stands above the controls it names.
     Label2->setHeadedControls({sx, sy, sz});
     Label1->setHeadedControls({s1, s2, s3, s4, s5, s6});
@@ -196,7 +196,7 @@ void TForm1::showOrientationFault(OrientationFault fault)
     for (TSpinEdit *spin : {s1, s2, s3, s4, s5, s6}) {
         spin->setToolTip(text);
         // A screen reader user never hovers: the focused edit says it too.
-        shareAccessibleText(*spin, text);
+        spin->setAccessibleNote(text);
     }
 }
 
@@ -227,8 +227,5 @@ void TForm1::describeView()
     if (key == m_described)
         return;
     m_described = key;
-    const QString description = viewDescription(key);
-    // Setting it tells assistive technology, even when it says the same again.
-    if (description != dxdraw->accessibleDescription())
-        dxdraw->setAccessibleDescription(description);
+    m_viewDescription->setDescription(viewDescription(key));
 }

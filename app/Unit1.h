@@ -15,6 +15,7 @@
 #include <optional>
 #include <toolkit/TForm.h>
 
+class DescriptionAnnouncer;
 class TButton;
 class TDXDraw;
 class TLabel;
@@ -71,8 +72,8 @@ public:
     void UpdateCamera();
     // The view's render, then its present: always both, in this order. Then
     // the view's accessible description says what the camera sees of the box,
-    // worked out from the scene and the camera; assistive technology is told
-    // when, and only when, that changes.
+    // worked out from the scene and the camera; assistive technology is told,
+    // and a screen reader user hears it, when, and only when, that changes.
     void RenderAndPresent();
 
 private:
@@ -86,4 +87,6 @@ private:
     std::optional<BoxVolume> m_box;
     // What the view's description last said; nothing before the first picture.
     std::optional<DescriptionKey> m_described;
+    // Sets the view's description and announces its changes.
+    DescriptionAnnouncer *m_viewDescription = nullptr;
 };

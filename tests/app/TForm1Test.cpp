@@ -173,8 +173,7 @@ TEST_F(Window, FocusStartsOnTheButtonAndTabRunsThroughTheSpinEditsInOrder)
                                          form->s6, form->sx, form->sy, form->sz};
     for (TSpinEdit *spin : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), spin->lineEdit())
-            << spin->objectName().toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), spin) << spin->objectName().toStdString();
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), form->Button1) << "the view is no tab stop";

@@ -270,6 +270,31 @@ TEST_F(ViewerE2E, ClosingTheWindowEndsTheProgramWithCodeZero)
     EXPECT_EQ(m_program->exitCode(), 0);
 }
 
+// The desktop's keys for closing a window, with the focus in a spin edit, whose line
+// edit has keys of its own. Escape first, which closes nothing: the step after it still
+// draws.
+class CloseKeys : public ViewerE2E, public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(CloseKeys, EndTheProgramWithCodeZeroAndEscapeDoesNot)
+{
+    const QImage black = view("12-before-the-close-keys");
+    click(kS3);
+    m_x->pressKey("Escape");
+    m_x->pressKey("Up");
+    viewAfterChange(black, "13-after-escape");
+    EXPECT_FALSE(m_program->exited()) << "Escape closed the window";
+
+    m_x->pressKey(GetParam(), true);
+    ASSERT_TRUE(m_program->waitForExit(20s)) << "Ctrl+" << GetParam() << " left it open";
+    ASSERT_TRUE(m_program->exitedNormally());
+    EXPECT_EQ(m_program->exitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(CtrlQAndCtrlW, CloseKeys, ::testing::Values("q", "w"),
+                         [](const auto &row) { return std::string(row.param); });
+
 // Options Qt would take from a command line: the program takes none, so the
 // window keeps its stored place and size, on the X server it was given.
 struct ToolkitOptionCase

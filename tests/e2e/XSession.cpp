@@ -149,6 +149,13 @@ void XSession::closeWindow(unsigned long window)
     XSync(d, False);
 }
 
+void XSession::focusWindow(unsigned long window)
+{
+    Display *d = m_impl->display;
+    XSetInputFocus(d, window, RevertToParent, CurrentTime);
+    XSync(d, False);
+}
+
 void XSession::click(QPoint screen)
 {
     Display *d = m_impl->display;

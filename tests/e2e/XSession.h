@@ -34,6 +34,9 @@ public:
     std::vector<QSize> iconSizes(unsigned long window);
     // Asks the window to close, as a window manager's close button does.
     void closeWindow(unsigned long window);
+    // Gives the window the keyboard focus, as a window manager does with a new window
+    // (the test server runs none).
+    void focusWindow(unsigned long window);
     void click(QPoint screen);
     // Turns the mouse wheel over that point: notches away from the user when
     // positive, towards the user when negative.

@@ -28,6 +28,11 @@ class SpinArrowButton;
 // dropped text is not filtered. Up and Down (each keyboard repeat included), the arrow
 // buttons and each notch of the mouse wheel over the control step by Increment, wrapping
 // at the 32-bit ends.
+//
+// The spin edit itself takes the keyboard focus and hands what it receives to its line
+// edit, so assistive technology meets one object: a spin button with the value and the
+// text, named and described as the control is, which tells of every change of either.
+// Its two arrow buttons are its parts ("Step up", "Step down"); the line edit is none.
 class TSpinEdit : public QWidget
 {
     Q_OBJECT
@@ -64,6 +69,11 @@ public:
     // The system beep by default; a test replaces it to see refusals.
     void setBeep(std::function<void()> beep);
 
+    // What assistive technology reads after the accessible description, such as why the
+    // value has no effect now; empty by default. Tells assistive technology when it changes.
+    QString accessibleNote() const { return m_accessibleNote; }
+    void setAccessibleNote(const QString &note);
+
     QLineEdit *lineEdit() const { return m_edit; }
     SpinArrowButton *upButton() const { return m_up; }
     SpinArrowButton *downButton() const { return m_down; }
@@ -75,12 +85,19 @@ signals:
     void OnChange(QObject *Sender);
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 
 private:
     bool filterKey(QKeyEvent *key);
+    void forwardToEdit(QEvent *event);
+    void tellTextShown();
     void step(int direction);
     int clamped(int value) const;
     void rewriteOutOfBounds();
@@ -90,6 +107,10 @@ private:
     SpinArrowButton *m_up;
     SpinArrowButton *m_down;
     std::function<void()> m_beep;
+    QString m_accessibleNote;
+    // The text assistive technology was last told of.
+    QString m_toldText;
+    bool m_takingFocus = false;
     int m_minValue = 0;
     int m_maxValue = 0;
     int m_increment = 1;
