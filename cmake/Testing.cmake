@@ -5,7 +5,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/TestServers.cmake)
 # once, from this target (their flags are its flags; GCC ignores a header that
 # does not fit and says so, -Winvalid-pch, an error under BOXVIEWER_WERROR).
 # Every source still includes what it uses: CMAKE_DISABLE_PRECOMPILE_HEADERS=ON
-# builds without.
+# builds without, as scripts/test's sanitizer tree does.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/widget_test_headers.cpp CONTENT "")
   add_library(widget_test_headers OBJECT ${CMAKE_BINARY_DIR}/widget_test_headers.cpp)
