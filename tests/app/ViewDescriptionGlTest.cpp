@@ -333,7 +333,12 @@ TEST_F(ViewDescriptionGlTest, TheTooltipNamesThisMachinesSoftwareDeviceAndTheRen
     const int depth = form->dxdraw->Surface()->depthBits();
     ASSERT_GT(depth, 0);
     const std::string device = form->dxdraw->D3DRMDevice()->GetDriverName();
-    const std::string toolTip = askedToolTip(*form->dxdraw);
+    // Its gestures follow, after a blank line (the window's tests read those words).
+    std::string toolTip = askedToolTip(*form->dxdraw);
+    const std::string use = "\n\n" + form->dxdraw->whatsThis().toStdString();
+    ASSERT_GT(toolTip.size(), use.size());
+    EXPECT_EQ(toolTip.substr(toolTip.size() - use.size()), use);
+    toolTip.resize(toolTip.size() - use.size());
     const std::string fixed =
         "Device: " + device + " (software)\nDepth buffer: " + std::to_string(depth) + "-bit\n";
     EXPECT_EQ(toolTip.substr(0, fixed.size()), fixed);

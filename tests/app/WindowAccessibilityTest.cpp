@@ -8,6 +8,8 @@
 #include <ActiveAccessibility.h>
 #include <QAccessible>
 #include <QLineEdit>
+#include <QString>
+#include <ViewHand.h>
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -168,6 +170,33 @@ TEST_F(ViewAnnouncement, IsToldOnlyWhenTheDescriptionChanges)
     standAt("160");
     EXPECT_EQ(description(), "What the camera sees: nothing. The camera is inside the box.");
     EXPECT_EQ(announced(), 3);
+}
+
+TEST_F(ViewAnnouncement, AGestureStepTellsEachChangedValueOnceAndTheDescriptionFollows)
+{
+    standAt("0");
+    std::vector<QString> before;
+    std::vector<TSpinEdit *> spins{form->sx, form->sy, form->sz, form->s1, form->s2,
+                                   form->s3, form->s4, form->s5, form->s6};
+    for (TSpinEdit *spin : spins)
+        before.push_back(spin->text());
+    accessibility::clear();
+    // One motion of a drag turns the camera round the box: several values at once.
+    ViewHand hand(form->dxdraw);
+    hand.send({press({264, 188}), moveTo({364, 188})});
+    int changed = 0;
+    for (size_t i = 0; i < spins.size(); ++i) {
+        const bool differs = spins[i]->text() != before[i];
+        changed += differs ? 1 : 0;
+        EXPECT_EQ(accessibility::count(spins[i], QAccessible::ValueChanged), differs ? 1 : 0)
+            << spins[i]->objectName().toStdString();
+    }
+    EXPECT_GE(changed, 3);
+    // Turned fifty degrees round it, the camera to the left: its left face now shows.
+    EXPECT_EQ(announced(), 1);
+    EXPECT_EQ(description(), "What the camera sees: the box in the centre, filling about 7% of "
+                             "the view, showing its front and left faces.");
+    hand.send(release({364, 188}));
 }
 
 // A screen reader speaks what it is told in order: the new value of the focused spin edit,

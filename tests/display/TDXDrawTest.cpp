@@ -409,6 +409,21 @@ const QueuedInputCase kQueuedInputCases[] = {
 INSTANTIATE_TEST_SUITE_P(Sequences, QueuedInputTest, ::testing::ValuesIn(kQueuedInputCases),
                          CaseName());
 
+TEST_F(TDXDrawTest, APictureAlreadyLateIsShownWithoutTheWaitOnce)
+{
+    platform->refreshRate = 50.0; // 20 ms a period
+    view->setInputPending([] { return false; });
+    // Told before initialisation, the present it meets does nothing and the telling ends.
+    view->skipNextVBlankWait();
+    view->Flip();
+    view->Initialize();
+    renderAndPresent();
+    view->skipNextVBlankWait();
+    renderAndPresent();
+    renderAndPresent();
+    EXPECT_EQ(platform->sleeps, (std::vector<std::chrono::steady_clock::duration>{20ms, 20ms}));
+}
+
 TEST_F(TDXDrawTest, PresentDoesNotWaitWithoutWaitVBlank)
 {
     view->setOptions(kStoredOptions & ~TDXDraw::TDXDrawOptions(TDXDraw::doWaitVBlank));

@@ -138,6 +138,14 @@ void TSpinEdit::setValue(int value)
     m_edit->setText(QString::number(shown));
 }
 
+void TSpinEdit::changeValue(int value)
+{
+    const QString before = m_edit->text();
+    setValue(value);
+    if (m_edit->text() != before)
+        emit OnChange(this);
+}
+
 QString TSpinEdit::text() const
 {
     return m_edit->text();

@@ -18,8 +18,9 @@ class SpinArrowButton;
 // bound; unreadable text is left as it is.
 //
 // OnChange is raised once for each edit of the text by the user (accepted keystroke,
-// Backspace, Delete, cut, paste, drop, undo, redo) and once for each step that changes the
-// text; never when the text is set from code (setValue, setText), and never on leaving.
+// Backspace, Delete, cut, paste, drop, undo, redo), once for each step that changes the
+// text and once for each changeValue that does; never when the text is set from code
+// (setValue, setText), and never on leaving.
 //
 // Typing accepts ASCII digits, "+", "-", the locale's decimal separator and control
 // characters other than Enter; any other typed character, and Enter, is refused with the
@@ -56,6 +57,9 @@ public:
     // Shows value (clamped when the bounds differ) in plain decimal. Raises no OnChange and
     // leaves the text alone when it already reads as that value.
     void setValue(int value);
+    // The same, as an edit of the user's: raises OnChange once when the text changes. For
+    // what the user changes through another control (a gesture on a view).
+    void changeValue(int value);
 
     QString text() const;
     // Replaces the text as it stands, unfiltered; raises no OnChange.
