@@ -132,7 +132,7 @@ TEST_F(ExplainingWindow, TheViewNamesItsStateThenTheRecordingDeviceThenItsGestur
         QAccessible::queryAccessibleInterface(form->dxdraw)->text(QAccessible::Help).toStdString(),
         kViewUse);
     show();
-    const std::string use = std::string("\n\n").append(kViewUse);
+    const std::string use = std::string("\n\n") + kViewUse;
     EXPECT_EQ(askedToolTip(*form->dxdraw),
               "Device: recording (software)\nDepth buffer: 24-bit\nLast render: none yet" + use);
 
