@@ -1,20 +1,5 @@
 include(${CMAKE_CURRENT_LIST_DIR}/TestServers.cmake)
 
-# The widget tests' sources spend much of their compile time parsing
-# GoogleTest's and Qt Widgets' headers. With GCC they take them precompiled,
-# once, from this target (their flags are its flags; GCC ignores a header that
-# does not fit and says so, -Winvalid-pch, an error under BOXVIEWER_WERROR).
-# Every source still includes what it uses: CMAKE_DISABLE_PRECOMPILE_HEADERS=ON
-# builds without, as scripts/test's sanitizer tree does.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/widget_test_headers.cpp CONTENT "")
-  add_library(widget_test_headers OBJECT ${CMAKE_BINARY_DIR}/widget_test_headers.cpp)
-  target_link_libraries(widget_test_headers PRIVATE Qt6::Widgets GTest::gtest GTest::gmock)
-  target_precompile_headers(widget_test_headers PRIVATE
-    <gmock/gmock.h> <gtest/gtest.h> <QApplication> <QImage> <QString> <QWidget>)
-  boxviewer_warnings(widget_test_headers)
-endif()
-
 # boxviewer_test(NAME SOURCES ... LIBS ... LABELS ... [SERVERS ...] [FIXTURES ...]
 #                [ENVIRONMENT NAME=VALUE ...])
 # One GoogleTest executable whose cases CTest lists one by one. LABELS say what
@@ -35,10 +20,6 @@ function(boxviewer_test name)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
   boxviewer_warnings(${name})
-  if(TARGET widget_test_headers AND
-     ("qt_test_main" IN_LIST T_LIBS OR "application_test_main" IN_LIST T_LIBS))
-    target_precompile_headers(${name} REUSE_FROM widget_test_headers)
-  endif()
   boxviewer_test_launcher(${name} SERVERS ${T_SERVERS} ENVIRONMENT ${T_ENVIRONMENT})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
