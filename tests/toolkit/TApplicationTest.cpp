@@ -4,6 +4,9 @@
 
 #include <QMessageBox>
 #include <QTest>
+#include <QTimer>
+#include <QToolTip>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -91,6 +94,60 @@ const ErrorCase errorCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Exceptions, ErrorBox, ::testing::ValuesIn(errorCases), CaseName());
+
+// Ends the application's loop with code 1 should it still run after patience: a loop that
+// never ends fails the test instead of hanging it.
+class LoopDeadline
+{
+public:
+    explicit LoopDeadline(std::chrono::milliseconds patience)
+    {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        m_timer.start(patience);
+    }
+
+private:
+    QTimer m_timer;
+};
+
+// What shows right after the last window has closed, in the same pass of the loop.
+struct AfterCloseCase
+{
+    const char *name;
+    std::function<void(QWidget &closed)> show;
+};
+
+void PrintTo(const AfterCloseCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class LastWindowClosed : public ::testing::TestWithParam<AfterCloseCase>
+{
+};
+
+TEST_P(LastWindowClosed, EndsTheLoopWhateverShowsBeforeTheLoopTakesItsNextEvent)
+{
+    TForm form;
+    form.show();
+    QTimer::singleShot(0, &form, [&] {
+        form.close();
+        GetParam().show(form);
+    });
+    const LoopDeadline deadline(std::chrono::seconds(20));
+    EXPECT_EQ(application().exec(), 0) << "the loop went on after the last window closed";
+    QToolTip::hideText();
+}
+
+const AfterCloseCase kAfterCloseCases[] = {
+    {"Nothing", [](QWidget &) {}},
+    // A tooltip whose timer falls due in the same pass as the close.
+    {"ATooltip", [](QWidget &) { QToolTip::showText(QPoint(40, 40), QStringLiteral("tip")); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Shown, LastWindowClosed, ::testing::ValuesIn(kAfterCloseCases),
+                         CaseName());
 
 TEST(ApplicationObject, TitleIsTheExecutableNameAndNamesFormsWithoutTouchingCaptions)
 {
