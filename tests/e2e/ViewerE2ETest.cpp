@@ -262,6 +262,57 @@ TEST_F(ViewerE2E, ClosingTheWindowEndsTheProgramWithCodeZero)
     EXPECT_EQ(m_program->exitCode(), 0);
 }
 
+// A close from the window manager at the earlier stages of the start, as far as they can
+// be told apart from outside: the moment the window maps (before it has painted, or while
+// the view is being set up), and once the window has painted but perhaps before the view
+// is black. Each ends the program with code zero.
+struct EarlyCloseCase
+{
+    const char *name;
+    bool waitForPaint;
+};
+
+void PrintTo(const EarlyCloseCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class EarlyClose : public ::testing::TestWithParam<EarlyCloseCase>
+{
+};
+
+TEST_P(EarlyClose, EndsTheProgramWithCodeZero)
+{
+    const std::unique_ptr<XSession> x = XSession::open();
+    ASSERT_TRUE(x) << "no X server with XTest at $DISPLAY";
+    ChildProgram program(BOXVIEWER_EXECUTABLE);
+    ASSERT_TRUE(program.started());
+    const auto window = x->findWindow("Form1", 20s, program.pid());
+    ASSERT_TRUE(window) << "the main window did not appear";
+    if (GetParam().waitForPaint) {
+        const QPoint origin = x->clientOrigin(*window);
+        ASSERT_TRUE(XSession::waitFor(
+            [&] {
+                const QImage background = x->grab(origin + QPoint(6, 6), {8, 8});
+                return uniform(background) && !isGrey(background.pixel(0, 0), 0, 0);
+            },
+            20s))
+            << "the window never painted";
+    }
+    x->closeWindow(*window);
+    ASSERT_TRUE(program.waitForExit(20s)) << "the close did not end the program";
+    ASSERT_TRUE(program.exitedNormally());
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
+const EarlyCloseCase kEarlyCloseCases[] = {
+    {"AsTheWindowMaps", false},
+    {"OnceTheWindowHasPainted", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Stages, EarlyClose, ::testing::ValuesIn(kEarlyCloseCases),
+                         [](const auto &row) { return std::string(row.param.name); });
+
 // Options Qt would take from a command line: the program takes none, so the
 // window keeps its stored place and size, on the X server it was given.
 struct ToolkitOptionCase

@@ -1,5 +1,6 @@
 #include "CaseName.h"
 #include "ErrorBoxCloser.h"
+#include "LoopDeadline.h"
 #include "QtPrinting.h"
 
 #include <QMessageBox>
@@ -94,22 +95,6 @@ const ErrorCase errorCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Exceptions, ErrorBox, ::testing::ValuesIn(errorCases), CaseName());
-
-// Ends the application's loop with code 1 should it still run after patience: a loop that
-// never ends fails the test instead of hanging it.
-class LoopDeadline
-{
-public:
-    explicit LoopDeadline(std::chrono::milliseconds patience)
-    {
-        m_timer.setSingleShot(true);
-        QObject::connect(&m_timer, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-        m_timer.start(patience);
-    }
-
-private:
-    QTimer m_timer;
-};
 
 // What shows right after the last window has closed, in the same pass of the loop.
 struct AfterCloseCase
