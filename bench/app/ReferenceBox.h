@@ -4,7 +4,8 @@
 
 #include <cstdint>
 #include <memory>
-#include <offscreen/Offscreen.h>
+#include <offscreen/BackSurface.h>
+#include <offscreen/Context.h>
 #include <optional>
 #include <vector>
 

@@ -37,14 +37,14 @@ double Spread::min() const
 {
     if (m_values.empty())
         throw std::logic_error("no rounds measured");
-    return *std::min_element(m_values.begin(), m_values.end());
+    return std::ranges::min(m_values);
 }
 
 double Spread::max() const
 {
     if (m_values.empty())
         throw std::logic_error("no rounds measured");
-    return *std::max_element(m_values.begin(), m_values.end());
+    return std::ranges::max(m_values);
 }
 
 double Spread::median() const
@@ -52,7 +52,7 @@ double Spread::median() const
     if (m_values.empty())
         throw std::logic_error("no rounds measured");
     std::vector<double> sorted = m_values;
-    std::sort(sorted.begin(), sorted.end());
+    std::ranges::sort(sorted);
     const std::size_t n = sorted.size();
     return n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2.0;
 }

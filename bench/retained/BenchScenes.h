@@ -5,7 +5,8 @@
 
 #include <cstdint>
 #include <memory>
-#include <offscreen/Offscreen.h>
+#include <offscreen/BackSurface.h>
+#include <offscreen/Context.h>
 #include <retained/D3DRM.h>
 #include <retained/RefPtr.h>
 #include <vector>

@@ -1,8 +1,10 @@
 #include "ReferenceRenderer.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <offscreen/GlPixelFormat.h>
+#include <offscreen/GlProgramBuilder.h>
+#include <offscreen/LitVertexLayout.h>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 
@@ -27,14 +29,6 @@ in vec4 v_colour;
 out vec4 f_colour;
 void main() { f_colour = v_colour; }
 )";
-
-offscreen::GlShader compile(GLenum type, const char *source)
-{
-    offscreen::GlShader shader(glCreateShader(type));
-    glShaderSource(shader.id(), 1, &source, nullptr);
-    glCompileShader(shader.id());
-    return shader;
-}
 
 // Vertices equal in every byte are stored once.
 void indexed(const std::vector<ReferenceRenderer::Vertex> &triangles,
@@ -80,14 +74,12 @@ ReferenceRenderer::ReferenceRenderer(GLuint framebuffer, int width, int height,
                                      bool upsideDown)
     : m_framebuffer(framebuffer), m_width(width), m_height(height),
       m_count(static_cast<GLsizei>(triangles.size())), m_layout(layout), m_upsideDown(upsideDown),
-      m_program(offscreen::GlProgram::create()), m_vertices(offscreen::GlBuffer::create()),
-      m_indices(offscreen::GlBuffer::create()), m_vertexArray(offscreen::GlVertexArray::create())
+      m_program(offscreen::buildGlProgram(kVertex, kFragment)),
+      m_vertices(offscreen::GlBuffer::create()), m_indices(offscreen::GlBuffer::create()),
+      m_vertexArray(offscreen::GlVertexArray::create())
 {
-    offscreen::GlShader vertex = compile(GL_VERTEX_SHADER, kVertex);
-    offscreen::GlShader fragment = compile(GL_FRAGMENT_SHADER, kFragment);
-    glAttachShader(m_program.id(), vertex.id());
-    glAttachShader(m_program.id(), fragment.id());
-    glLinkProgram(m_program.id());
+    if (!m_program)
+        throw std::runtime_error("the reference's shaders do not build");
     setViewProjection(viewProjection);
 
     std::vector<Vertex> vertices;
@@ -100,16 +92,7 @@ ReferenceRenderer::ReferenceRenderer(GLuint framebuffer, int width, int height,
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indices.id());
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)),
                  indices.data(), GL_STATIC_DRAW);
-    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void *>(offsetof(Vertex, position)));
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void *>(offsetof(Vertex, normal)));
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<const void *>(offsetof(Vertex, colour)));
-    glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
-    glEnableVertexAttribArray(2);
+    offscreen::describeLitVertices<Vertex>();
 }
 
 void ReferenceRenderer::setViewProjection(const Matrix &viewProjection)

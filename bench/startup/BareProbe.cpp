@@ -15,7 +15,7 @@
 #include <QWidget>
 #include <cstring>
 #include <memory>
-#include <offscreen/Offscreen.h>
+#include <offscreen/Context.h>
 
 #ifdef BARE_PROBE_DRAWS_A_FRAME
 #include "ReferenceBox.h"

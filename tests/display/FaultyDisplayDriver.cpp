@@ -115,7 +115,7 @@ HRESULT FaultyDisplayDriver::createDevice(IDirect3DRM &root, const D3DRMSURFACE 
     return m_inner->createDevice(root, surface, device);
 }
 
-std::unique_ptr<display::VBlankClock> FaultyDisplayDriver::createVBlankClock(QWindow *window)
+std::unique_ptr<vblank::VBlankClock> FaultyDisplayDriver::createVBlankClock(QWindow *window)
 {
     return m_inner->createVBlankClock(window);
 }

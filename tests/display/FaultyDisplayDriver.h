@@ -59,7 +59,7 @@ public:
     HRESULT createRoot(display::RetainedLibrary &library, IDirect3DRM **root) override;
     HRESULT createDevice(IDirect3DRM &root, const D3DRMSURFACE &surface,
                          IDirect3DRMDevice2 **device) override;
-    std::unique_ptr<display::VBlankClock> createVBlankClock(QWindow *window) override;
+    std::unique_ptr<vblank::VBlankClock> createVBlankClock(QWindow *window) override;
 
 private:
     bool failing(Step step) const { return m_faults->failAt == step; }

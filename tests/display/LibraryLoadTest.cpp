@@ -3,6 +3,7 @@
 // reason as one line on standard error.
 
 #include <DamagedLibrary.h>
+#include <EglDisplayDriver.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,7 +11,6 @@
 #include <condition_variable>
 #include <display/DisplayError.h>
 #include <display/DisplaySession.h>
-#include <display/EglDisplayDriver.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <functional>

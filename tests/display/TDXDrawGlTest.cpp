@@ -5,6 +5,7 @@
 #include "StoredOptions.h"
 
 #include <AskedToolTip.h>
+#include <EglDisplayDriver.h>
 #include <LitSquare.h>
 #include <QApplication>
 #include <QImage>
@@ -12,7 +13,6 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <display/DisplayError.h>
-#include <display/EglDisplayDriver.h>
 #include <display/TDXDraw.h>
 #include <dlfcn.h>
 #include <gmock/gmock.h>

@@ -7,6 +7,7 @@
 #include "OtherScreens.h"
 #include "StoredOptions.h"
 
+#include <EglDisplayDriver.h>
 #include <LitSquare.h>
 #include <QGuiApplication>
 #include <QImage>
@@ -14,7 +15,6 @@
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
-#include <display/EglDisplayDriver.h>
 #include <display/TDXDraw.h>
 #include <gtest/gtest.h>
 

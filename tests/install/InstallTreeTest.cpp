@@ -7,8 +7,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QXmlStreamReader>
-#include <display/EglDisplayDriver.h>
 #include <gtest/gtest.h>
+#include <loader/LibraryLocation.h>
 
 namespace {
 
@@ -70,8 +70,7 @@ TEST_F(InstallTree, HoldsTheProgramItsLibraryAndTheDesktopFilesOnly)
 
 TEST_F(InstallTree, TheInstalledProgramLooksForItsLibraryWhereItIsInstalled)
 {
-    const QStringList directories =
-        display::EglDisplayDriver::libraryDirectoriesFor(m_prefix.path("bin"));
+    const QStringList directories = loader::libraryDirectoriesFor(m_prefix.path("bin"));
     ASSERT_EQ(directories.size(), 2);
     EXPECT_FALSE(QFileInfo::exists(directories[0] + "/libd3drm.so"));
     EXPECT_TRUE(QFileInfo::exists(directories[1] + "/libd3drm.so")) << directories[1].toStdString();

@@ -2,12 +2,13 @@
 // build tree), then in the installed layout's library directory, both from the
 // executable's real directory and never from anything relative.
 
+#include <EglDisplayDriver.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <display/EglDisplayDriver.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <loader/LibraryLocation.h>
 #include <ostream>
 #include <string>
 
@@ -51,9 +52,8 @@ class LibraryDirectoriesFor : public ::testing::TestWithParam<DirectoryCase>
 
 TEST_P(LibraryDirectoriesFor, TheExecutablesDirectoryThenTheInstalledLayout)
 {
-    EXPECT_EQ(EglDisplayDriver::libraryDirectoriesFor(
-                  QString::fromUtf8(GetParam().executableDirectory),
-                  QString::fromUtf8(GetParam().libraryFromExecutable)),
+    EXPECT_EQ(loader::libraryDirectoriesFor(QString::fromUtf8(GetParam().executableDirectory),
+                                            QString::fromUtf8(GetParam().libraryFromExecutable)),
               GetParam().expected);
 }
 
@@ -90,18 +90,17 @@ INSTANTIATE_TEST_SUITE_P(Directories, LibraryDirectoriesFor, ::testing::ValuesIn
 
 TEST(InstalledLibraryDirectory, IsTheConfiguredLayoutsAndTheDefault)
 {
-    EXPECT_EQ(EglDisplayDriver::installedLibraryDirectory(),
-              QStringLiteral(BOXVIEWER_LIBRARY_FROM_BINDIR));
-    EXPECT_EQ(EglDisplayDriver::libraryDirectoriesFor("/usr/bin"),
-              EglDisplayDriver::libraryDirectoriesFor("/usr/bin", BOXVIEWER_LIBRARY_FROM_BINDIR));
+    EXPECT_EQ(loader::installedLibraryDirectory(), QStringLiteral(BOXVIEWER_LIBRARY_FROM_BINDIR));
+    EXPECT_EQ(loader::libraryDirectoriesFor("/usr/bin"),
+              loader::libraryDirectoriesFor("/usr/bin", BOXVIEWER_LIBRARY_FROM_BINDIR));
 }
 
 TEST(ExecutableDirectory, IsTheRunningBinarysRealDirectory)
 {
     const QString expected =
         QString::fromStdString(std::filesystem::canonical(BOXVIEWER_TEST_DIR).string());
-    EXPECT_EQ(EglDisplayDriver::executableDirectory(), expected);
-    EXPECT_NE(EglDisplayDriver::executableDirectory(), QDir::currentPath())
+    EXPECT_EQ(loader::executableDirectory(), expected);
+    EXPECT_NE(loader::executableDirectory(), QDir::currentPath())
         << "CTest runs this test elsewhere than its binary's directory";
 }
 
@@ -109,7 +108,7 @@ TEST(LibraryPath, DefaultDirectoriesFollowTheRunningBinary)
 {
     const EglDisplayDriver driver;
     EXPECT_EQ(driver.libraryDirectories(),
-              EglDisplayDriver::libraryDirectoriesFor(EglDisplayDriver::executableDirectory()));
+              loader::libraryDirectoriesFor(loader::executableDirectory()));
 }
 
 TEST(LibraryPath, AGivenDirectoryIsTheOnlyOneAndNamesTheFileEvenWhenAbsent)

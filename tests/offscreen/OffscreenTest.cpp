@@ -1,9 +1,10 @@
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <offscreen/BackSurface.h>
+#include <offscreen/Context.h>
 #include <offscreen/GlError.h>
 #include <offscreen/GlObject.h>
 #include <offscreen/GlPixelFormat.h>
-#include <offscreen/Offscreen.h>
 #include <offscreen/PixelLayout.h>
 #include <ostream>
 #include <string>

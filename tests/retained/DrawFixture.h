@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
-#include <offscreen/Offscreen.h>
+#include <offscreen/BackSurface.h>
+#include <offscreen/Context.h>
 #include <ostream>
 #include <retained/D3DRM.h>
 #include <retained/RefPtr.h>

@@ -4,7 +4,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <memory>
-#include <offscreen/Offscreen.h>
+#include <offscreen/BackSurface.h>
+#include <offscreen/Context.h>
 #include <retained/D3DRM.h>
 #include <retained/RefPtr.h>
 #include <retained/SurfaceDescription.h>

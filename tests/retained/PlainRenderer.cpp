@@ -1,9 +1,10 @@
 #include "PlainRenderer.h"
 
 #include <cmath>
-#include <cstddef>
 #include <glm/geometric.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <offscreen/GlProgramBuilder.h>
+#include <offscreen/LitVertexLayout.h>
 #include <stdexcept>
 
 namespace {
@@ -43,18 +44,6 @@ void main()
 }
 )";
 
-offscreen::GlShader compiled(GLenum type, const char *source)
-{
-    offscreen::GlShader shader(glCreateShader(type));
-    glShaderSource(shader.id(), 1, &source, nullptr);
-    glCompileShader(shader.id());
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader.id(), GL_COMPILE_STATUS, &ok);
-    if (ok != GL_TRUE)
-        throw std::runtime_error("the plain shader does not compile");
-    return shader;
-}
-
 GLint location(const offscreen::GlProgram &program, const char *name)
 {
     return glGetUniformLocation(program.id(), name);
@@ -63,25 +52,14 @@ GLint location(const offscreen::GlProgram &program, const char *name)
 } // namespace
 
 PlainRenderer::PlainRenderer()
-    : m_program(offscreen::GlProgram::create()), m_buffer(offscreen::GlBuffer::create()),
-      m_vertexArray(offscreen::GlVertexArray::create())
+    : m_program(offscreen::buildGlProgram(kVertexShader, kFragmentShader)),
+      m_buffer(offscreen::GlBuffer::create()), m_vertexArray(offscreen::GlVertexArray::create())
 {
-    const offscreen::GlShader vertex = compiled(GL_VERTEX_SHADER, kVertexShader);
-    const offscreen::GlShader fragment = compiled(GL_FRAGMENT_SHADER, kFragmentShader);
-    glAttachShader(m_program.id(), vertex.id());
-    glAttachShader(m_program.id(), fragment.id());
-    glLinkProgram(m_program.id());
+    if (!m_program)
+        throw std::runtime_error("the plain shaders do not build");
     glBindVertexArray(m_vertexArray.id());
     glBindBuffer(GL_ARRAY_BUFFER, m_buffer.id());
-    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void *>(offsetof(Vertex, position)));
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void *>(offsetof(Vertex, normal)));
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<const void *>(offsetof(Vertex, colour)));
-    for (GLuint i = 0; i < 3; ++i)
-        glEnableVertexAttribArray(i);
+    offscreen::describeLitVertices<Vertex>();
     glBindVertexArray(0);
 }
 

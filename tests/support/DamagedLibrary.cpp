@@ -1,10 +1,10 @@
 #include "DamagedLibrary.h"
 
+#include <ElfImage.h>
 #include <QDir>
 #include <QFile>
 #include <cstddef>
 #include <cstring>
-#include <display/ElfImage.h>
 #include <elf.h>
 #include <sys/stat.h>
 
@@ -71,7 +71,7 @@ QByteArray realLibrary()
 
 std::uint16_t otherElfMachine()
 {
-    return display::thisElfMachine() == EM_AARCH64 ? EM_X86_64 : EM_AARCH64;
+    return loader::thisElfMachine() == EM_AARCH64 ? EM_X86_64 : EM_AARCH64;
 }
 
 QByteArray otherClassSharedObject()

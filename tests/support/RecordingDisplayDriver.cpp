@@ -153,16 +153,16 @@ HRESULT RecordingDisplayDriver::createDevice(IDirect3DRM &root, const D3DRMSURFA
     return result;
 }
 
-std::unique_ptr<display::VBlankClock> RecordingDisplayDriver::createVBlankClock(QWindow *)
+std::unique_ptr<vblank::VBlankClock> RecordingDisplayDriver::createVBlankClock(QWindow *)
 {
     m_log->add("driver.createVBlankClock()");
     std::shared_ptr<Platform> platform = m_platform;
-    display::VBlankClock::Timer timer{[platform] { return platform->now; },
-                                      [platform](display::VBlankClock::Clock::duration d) {
-                                          platform->sleeps.push_back(d);
-                                          platform->now += d;
-                                      }};
-    return std::make_unique<display::VBlankClock>(m_platform->refreshRate, std::move(timer));
+    vblank::VBlankClock::Timer timer{[platform] { return platform->now; },
+                                     [platform](vblank::VBlankClock::Clock::duration d) {
+                                         platform->sleeps.push_back(d);
+                                         platform->now += d;
+                                     }};
+    return std::make_unique<vblank::VBlankClock>(m_platform->refreshRate, std::move(timer));
 }
 
 } // namespace recording

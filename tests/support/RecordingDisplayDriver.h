@@ -55,7 +55,7 @@ public:
                       offscreen::Failure *failure, std::string *cause) override;
     HRESULT createDevice(IDirect3DRM &root, const D3DRMSURFACE &surface,
                          IDirect3DRMDevice2 **device) override;
-    std::unique_ptr<display::VBlankClock> createVBlankClock(QWindow *window) override;
+    std::unique_ptr<vblank::VBlankClock> createVBlankClock(QWindow *window) override;
 
     // Makes the library fail to load, as a missing file does, so the view's
     // initialisation fails.

@@ -1,7 +1,8 @@
+#include "EglDisplayDriver.h"
+
 #include <cstdio>
 #include <display/DisplayError.h>
 #include <display/DisplaySession.h>
-#include <display/EglDisplayDriver.h>
 #include <string>
 #include <utility>
 

@@ -1,16 +1,15 @@
-#include "SharedLibrary.h"
+#include "EglDisplayDriver.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QScreen>
 #include <QWindow>
-#include <display/DrmOutputs.h>
-#include <display/EglDisplayDriver.h>
-#include <display/LibraryFile.h>
-#include <display/VBlankSource.h>
-#include <filesystem>
-#include <offscreen/Offscreen.h>
+#include <loader/LibraryFile.h>
+#include <loader/LibraryLocation.h>
+#include <loader/SharedLibrary.h>
+#include <offscreen/BackSurface.h>
+#include <offscreen/Context.h>
 #include <retained/SurfaceDescription.h>
+#include <vblank/ScreenVBlank.h>
 
 namespace display {
 
@@ -20,14 +19,14 @@ namespace {
 class LoadedRetainedLibrary final : public RetainedLibrary
 {
 public:
-    LoadedRetainedLibrary(SharedLibrary library, PFN_Direct3DRMCreate create)
+    LoadedRetainedLibrary(loader::SharedLibrary library, PFN_Direct3DRMCreate create)
         : m_library(std::move(library)), m_create(create)
     {
     }
     HRESULT Direct3DRMCreate(IDirect3DRM **root) override { return m_create(root); }
 
 private:
-    SharedLibrary m_library;
+    loader::SharedLibrary m_library;
     PFN_Direct3DRMCreate m_create;
 };
 
@@ -74,42 +73,11 @@ EglDisplayDriver::EglDisplayDriver(QString libraryDirectory, std::string library
 {
 }
 
-QStringList EglDisplayDriver::libraryDirectoriesFor(const QString &executableDirectory,
-                                                    const QString &libraryFromExecutable)
-{
-    if (!executableDirectory.startsWith(QLatin1Char('/')))
-        return {};
-    const QString directory = QDir::cleanPath(executableDirectory);
-    // lexically_normal drops a ".." above the root, which cleanPath keeps.
-    std::filesystem::path installed =
-        (std::filesystem::path(directory.toStdString()) / libraryFromExecutable.toStdString())
-            .lexically_normal();
-    if (!installed.has_filename() && installed.has_relative_path())
-        installed = installed.parent_path();
-    return {directory, QString::fromStdString(installed.string())};
-}
-
-QString EglDisplayDriver::installedLibraryDirectory()
-{
-    return QStringLiteral(BOXVIEWER_LIBRARY_FROM_BINDIR);
-}
-
-QString EglDisplayDriver::executableDirectory()
-{
-    // Unlike QCoreApplication::applicationDirPath(), never falls back to
-    // argv[0] and $PATH, which whoever starts the program chooses.
-    std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error || !executable.is_absolute())
-        return {};
-    return QString::fromStdString(executable.parent_path().string());
-}
-
 QStringList EglDisplayDriver::libraryDirectories() const
 {
     if (!m_libraryDirectory.isEmpty())
         return {m_libraryDirectory};
-    return libraryDirectoriesFor(executableDirectory());
+    return loader::libraryDirectoriesFor(loader::executableDirectory());
 }
 
 QString EglDisplayDriver::libraryPath() const
@@ -137,10 +105,10 @@ std::unique_ptr<RetainedLibrary> EglDisplayDriver::loadRetainedMode(std::string 
         return refuse(path.isEmpty() ? "the executable's own directory cannot be read"
                                      : "not an absolute path");
     // Checked before it is mapped: a damaged file must not crash or hang the loader.
-    LibraryFile file(path.toStdString());
+    loader::LibraryFile file(path.toStdString());
     if (!file.isSound())
         return refuse(file.fault());
-    SharedLibrary library(std::move(file));
+    loader::SharedLibrary library(std::move(file));
     if (!library.isOpen())
         return refuse(library.error());
     std::string fault;
@@ -190,18 +158,12 @@ EglDisplayDriver::createBackSurface(DrawingContext &context, int width, int heig
     return std::make_unique<OffscreenDrawingSurface>(std::move(surface));
 }
 
-std::unique_ptr<VBlankClock> EglDisplayDriver::createVBlankClock(QWindow *window)
+std::unique_ptr<vblank::VBlankClock> EglDisplayDriver::createVBlankClock(QWindow *window)
 {
     const QScreen *screen = window != nullptr ? window->screen() : nullptr;
     if (screen == nullptr)
-        return std::make_unique<VBlankClock>(0.0);
-    const ScreenIdentity identity{screen->name().toStdString(), screen->refreshRate()};
-    // The CRTC that scans out the window's screen, or none: another card's or another
-    // output's blank would only pace the view to the wrong display.
-    const auto output = vblankOutputFor(identity, listDrmOutputs());
-    return std::make_unique<VBlankClock>(identity.refreshRate, VBlankClock::systemTimer(),
-                                         output ? DrmVBlank::open(output->card, output->crtcIndex)
-                                                : nullptr);
+        return std::make_unique<vblank::VBlankClock>(0.0);
+    return vblank::vblankClockFor({screen->name().toStdString(), screen->refreshRate()});
 }
 
 } // namespace display

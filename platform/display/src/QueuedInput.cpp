@@ -1,4 +1,4 @@
-#include <display/QueuedInput.h>
+#include "QueuedInput.h"
 
 // The platform queues what it reads from the window system here before the event loop
 // delivers it. Qt 6 has no public way left to ask whether input waits

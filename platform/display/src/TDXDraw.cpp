@@ -1,3 +1,7 @@
+#include "QueuedInput.h"
+#include "SurfaceScale.h"
+#include "ViewStateText.h"
+
 #include <QEvent>
 #include <QHelpEvent>
 #include <QImage>
@@ -5,12 +9,11 @@
 #include <QPainter>
 #include <QPalette>
 #include <QToolTip>
-#include <algorithm>
 #include <display/DisplayError.h>
-#include <display/QueuedInput.h>
 #include <display/SurfaceImage.h>
 #include <display/TDXDraw.h>
 #include <exception>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -29,15 +32,6 @@ std::pair<QString, QString> currentExceptionText()
     } catch (...) {
         return {};
     }
-}
-
-QString renderTimeText(std::chrono::steady_clock::duration elapsed)
-{
-    const double ms = std::chrono::duration<double, std::milli>(elapsed).count();
-    // One decimal, as a user reads it; a time that would show as 0.0 is not none.
-    if (ms < 0.05)
-        return QStringLiteral("Last render: under 0.1 ms");
-    return QStringLiteral("Last render: %1 ms").arg(ms, 0, 'f', 1);
 }
 
 } // namespace
@@ -191,12 +185,7 @@ void TDXDraw::Initialize()
     m_surfaceRatio = m_triedRatio = ratio;
     takeOptionsInEffect();
     IDirect3DRMDevice2 *device = m_session.device();
-    const char *driverName = device->GetDriverName();
-    m_deviceText =
-        QStringLiteral("Device: %1 (%2)")
-            .arg(driverName && *driverName ? QString::fromUtf8(driverName)
-                                           : QStringLiteral("unnamed renderer"),
-                 device->IsHardware() ? QStringLiteral("hardware") : QStringLiteral("software"));
+    m_deviceText = display::deviceText(device->GetDriverName(), device->IsHardware());
     m_state = State::Initialized;
     // A handler's exception goes on to the caller, but the view it leaves is
     // initialised and shows black, like after handlers that return.
@@ -228,11 +217,7 @@ void TDXDraw::clearToBlack()
 
 QSize TDXDraw::devicePixels(qreal ratio) const
 {
-    // A zero size stays zero, so the session refuses it as before.
-    auto scaled = [ratio](int length) {
-        return length > 0 ? std::max(1, qRound(length * ratio)) : length;
-    };
-    return {scaled(m_surfaceWidth), scaled(m_surfaceHeight)};
+    return display::surfacePixels(QSize(m_surfaceWidth, m_surfaceHeight), ratio);
 }
 
 void TDXDraw::queueRatioCheck()
@@ -283,26 +268,18 @@ QString TDXDraw::stateText() const
 {
     switch (m_state) {
     case State::NotInitialized:
-        return QStringLiteral("Not initialised yet.");
-    case State::Failed: {
-        const QString failed =
-            m_failureMessage.isEmpty()
-                ? QStringLiteral("Initialisation failed.")
-                : QStringLiteral("Initialisation failed: %1").arg(m_failureMessage);
-        return m_failureCause.isEmpty() ? failed : failed + u'\n' + m_failureCause;
-    }
+        return display::notInitialisedText();
+    case State::Failed:
+        return display::failureText(m_failureMessage, m_failureCause);
     case State::Initialized:
         break;
     }
     const display::DrawingSurface *surface = m_session.surface();
-    QString depth = QStringLiteral("Depth buffer: none");
-    if (surface && surface->depthBits() > 0)
-        depth = QStringLiteral("Depth buffer: %1-bit").arg(surface->depthBits());
-    else if (!surface && m_optionsInEffect.testFlag(doZBuffer))
-        depth = QStringLiteral("Depth buffer: attached");
-    const QString time = m_lastRenderTime ? renderTimeText(*m_lastRenderTime)
-                                          : QStringLiteral("Last render: none yet");
-    return m_deviceText + u'\n' + depth + u'\n' + time;
+    const std::optional<int> depthBits =
+        surface ? std::optional<int>(surface->depthBits()) : std::nullopt;
+    return m_deviceText + u'\n' +
+           display::depthText(depthBits, m_optionsInEffect.testFlag(doZBuffer)) + u'\n' +
+           display::renderTimeText(m_lastRenderTime);
 }
 
 void TDXDraw::Flip()
@@ -330,16 +307,9 @@ void TDXDraw::Flip()
 
 QRectF TDXDraw::pictureRect() const
 {
-    // The surface's pixels are device pixels; the picture's place is on whole ones of
-    // them, so that it is painted one to one.
-    const QSize pixels(m_session.surface()->width(), m_session.surface()->height());
-    const QSizeF size = QSizeF(pixels) / m_surfaceRatio;
-    if (!m_optionsInEffect.testFlag(doCenter))
-        return QRectF(QPointF(0, 0), size);
-    const int viewWidth = qRound(width() * m_surfaceRatio);
-    const int viewHeight = qRound(height() * m_surfaceRatio);
-    const QPointF corner((viewWidth - pixels.width()) / 2, (viewHeight - pixels.height()) / 2);
-    return QRectF(corner / m_surfaceRatio, size);
+    const display::DrawingSurface *surface = m_session.surface();
+    return display::picturePlace(QSize(surface->width(), surface->height()), m_surfaceRatio, size(),
+                                 m_optionsInEffect.testFlag(doCenter));
 }
 
 void TDXDraw::paintEvent(QPaintEvent *)

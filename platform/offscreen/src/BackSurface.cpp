@@ -2,11 +2,11 @@
 #include <algorithm>
 #include <array>
 #include <new>
+#include <offscreen/BackSurface.h>
 #include <offscreen/ErrorNames.h>
 #include <offscreen/GlError.h>
 #include <offscreen/GlObject.h>
 #include <offscreen/GlPixelFormat.h>
-#include <offscreen/Offscreen.h>
 #include <string>
 #include <vector>
 
@@ -129,12 +129,12 @@ std::unique_ptr<BackSurface> BackSurface::create(Context &context, int width, in
     impl->layout = fastestReadLayout();
     clearGlErrors();
 
-    auto surface = std::unique_ptr<BackSurface>(new BackSurface(std::move(impl)));
+    auto surface = std::make_unique<BackSurface>(Made{}, std::move(impl));
     surface->clear();
     return surface;
 }
 
-BackSurface::BackSurface(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+BackSurface::BackSurface(Made, std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 
 BackSurface::~BackSurface() = default;
 

@@ -1,14 +1,13 @@
 #include "EglHandle.h"
 
 #include <EGL/eglext.h>
-#include <GL/gl.h>
-#include <GL/glext.h>
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <offscreen/Context.h>
 #include <offscreen/ErrorNames.h>
+#include <offscreen/Gl.h>
 #include <offscreen/GlError.h>
-#include <offscreen/Offscreen.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -322,10 +321,10 @@ std::unique_ptr<Context> Context::create(Failure *failure, std::string *cause)
 
     const auto *renderer = reinterpret_cast<const char *>(glGetString(GL_RENDERER));
     impl->renderer = renderer != nullptr ? renderer : "";
-    return std::unique_ptr<Context>(new Context(std::move(impl)));
+    return std::make_unique<Context>(Made{}, std::move(impl));
 }
 
-Context::Context(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+Context::Context(Made, std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 
 Context::~Context() = default;
 

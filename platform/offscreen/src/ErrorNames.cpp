@@ -1,9 +1,8 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
-#include <GL/gl.h>
-#include <GL/glext.h>
 #include <cstdio>
 #include <offscreen/ErrorNames.h>
+#include <offscreen/Gl.h>
 #include <utility>
 
 namespace offscreen {

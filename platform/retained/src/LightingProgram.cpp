@@ -1,6 +1,7 @@
 #include "LightingProgram.h"
 
 #include <glm/gtc/type_ptr.hpp>
+#include <offscreen/GlProgramBuilder.h>
 #include <string>
 
 namespace retained {
@@ -41,21 +42,6 @@ void main()
 }
 )";
 
-offscreen::GlShader compile(GLenum type, const std::string &source)
-{
-    offscreen::GlShader shader(glCreateShader(type));
-    if (!shader)
-        return shader;
-    const char *text = source.c_str();
-    glShaderSource(shader.id(), 1, &text, nullptr);
-    glCompileShader(shader.id());
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader.id(), GL_COMPILE_STATUS, &ok);
-    if (ok != GL_TRUE)
-        shader.reset();
-    return shader;
-}
-
 } // namespace
 
 bool LightingProgram::build(int slots)
@@ -63,17 +49,9 @@ bool LightingProgram::build(int slots)
     m_program.reset();
     m_slots = slots;
     const std::string header = "#version 330 core\n#define LIGHTS " + std::to_string(slots) + "\n";
-    offscreen::GlShader vertex = compile(GL_VERTEX_SHADER, header + kVertexShader);
-    offscreen::GlShader fragment = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    offscreen::GlProgram program = offscreen::GlProgram::create();
-    if (!vertex || !fragment || !program)
-        return false;
-    glAttachShader(program.id(), vertex.id());
-    glAttachShader(program.id(), fragment.id());
-    glLinkProgram(program.id());
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program.id(), GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE)
+    offscreen::GlProgram program =
+        offscreen::buildGlProgram(header + kVertexShader, kFragmentShader);
+    if (!program)
         return false;
     m_mvpLocation = glGetUniformLocation(program.id(), "u_modelViewProjection");
     m_rotationLocation = glGetUniformLocation(program.id(), "u_modelToScene");

@@ -1,6 +1,5 @@
 #include "SceneRenderer.h"
 
-#include <cstddef>
 #include <new>
 #include <offscreen/GlError.h>
 
@@ -22,12 +21,7 @@ void SceneRenderer::reset()
 
 void SceneRenderer::abandon()
 {
-    for (auto &entry : m_meshes) {
-        entry.second.vertices.release();
-        entry.second.indices.release();
-        entry.second.vertexArray.release();
-    }
-    m_meshes.clear();
+    m_meshes.abandon();
     for (LightingProgram &program : m_programs)
         program.release();
     m_sampler.release();
@@ -73,7 +67,7 @@ bool SceneRenderer::warmUp(const RenderSettings &settings)
     } catch (const std::bad_alloc &) {
         return false;
     }
-    upload(gpu, cover);
+    gpu.upload(cover);
     const std::array<glm::vec3, kMaxLights> none{};
     for (bool blending : {false, true}) {
         RenderSettings state = settings;
@@ -108,89 +102,18 @@ void SceneRenderer::gatherLights(const Frame &frame, const RigidTransform &toSce
         gatherLights(*child, toScene * child->local(), lights);
 }
 
-void SceneRenderer::upload(GpuMesh &gpu, const IndexedTriangles &triangles)
-{
-    if (!gpu.vertexArray) {
-        gpu.vertices = offscreen::GlBuffer::create();
-        gpu.indices = offscreen::GlBuffer::create();
-        gpu.vertexArray = offscreen::GlVertexArray::create();
-        glBindVertexArray(gpu.vertexArray.id());
-        glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices.id());
-        const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void *>(offsetof(GpuVertex, position)));
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void *>(offsetof(GpuVertex, normal)));
-        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              reinterpret_cast<const void *>(offsetof(GpuVertex, colour)));
-        glEnableVertexAttribArray(0);
-        glEnableVertexAttribArray(1);
-        glEnableVertexAttribArray(2);
-        // The element buffer binding is part of the vertex array's state.
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices.id());
-    }
-    const std::vector<GpuVertex> &vertices = triangles.vertices();
-    const std::vector<std::uint32_t> &indices = triangles.indices();
-    glBindVertexArray(gpu.vertexArray.id());
-    glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices.id());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)),
-                 vertices.data(), GL_STATIC_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
-                 GL_STATIC_DRAW);
-    gpu.indexCount = static_cast<GLsizei>(indices.size());
-}
-
-const SceneRenderer::GpuMesh *SceneRenderer::upToDate(const MeshBuilder &mesh)
-{
-    auto found = m_meshes.find(&mesh);
-    if (found != m_meshes.end()) {
-        GpuMesh &gpu = found->second;
-        // Same address but another mesh: the old one has gone.
-        const bool same = gpu.lifetime.lock() == mesh.lifetime();
-        if (same && gpu.version == mesh.version())
-            return &gpu;
-        if (!same)
-            m_meshes.erase(found);
-    }
-
-    GpuMesh *gpu = nullptr;
-    try {
-        m_staging.clear();
-        mesh.appendTriangles(m_staging);
-        gpu = &m_meshes[&mesh];
-    } catch (const std::bad_alloc &) {
-        m_staging.clear();
-        m_staging.shrink();
-        m_failed = true;
-        return nullptr;
-    }
-    upload(*gpu, m_staging);
-    gpu->lifetime = mesh.lifetime();
-    gpu->version = mesh.version();
-    m_staging.clear();
-    m_staging.shrink();
-    return gpu;
-}
-
-void SceneRenderer::dropGoneMeshes()
-{
-    for (auto it = m_meshes.begin(); it != m_meshes.end();) {
-        if (it->second.lifetime.expired())
-            it = m_meshes.erase(it);
-        else
-            ++it;
-    }
-}
-
 void SceneRenderer::drawTree(const LightingProgram &program, const Frame &frame,
                              const RigidTransform &toScene, const glm::mat4 &viewProjection)
 {
     if (!frame.visuals().empty()) {
         program.setTransform(viewProjection * toScene.matrix(), toScene.rotation);
         for (const RefPtr<MeshBuilder> &mesh : frame.visuals()) {
-            const GpuMesh *gpu = upToDate(*mesh);
-            if (gpu == nullptr || gpu->indexCount == 0)
+            const GpuMesh *gpu = m_meshes.upToDate(*mesh);
+            if (gpu == nullptr) {
+                m_failed = true;
+                continue;
+            }
+            if (gpu->indexCount == 0)
                 continue;
             glBindVertexArray(gpu->vertexArray.id());
             glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
@@ -259,7 +182,7 @@ bool SceneRenderer::render(const RenderSettings &settings, const Frame &scene, c
 
     drawTree(chosen, scene, RigidTransform{}, viewProjection);
     glBindVertexArray(0);
-    dropGoneMeshes();
+    m_meshes.dropGone();
     return !m_failed && glGetError() == GL_NO_ERROR;
 }
 

@@ -4,13 +4,13 @@
 #include "IndexedTriangles.h"
 #include "LightingProgram.h"
 #include "MeshBuilder.h"
+#include "MeshCache.h"
 #include "RigidTransform.h"
 
 #include <array>
 #include <glm/mat4x4.hpp>
 #include <memory>
 #include <offscreen/GlObject.h>
-#include <unordered_map>
 
 namespace retained {
 
@@ -28,9 +28,9 @@ struct RenderSettings
     glm::mat4 projection{1.0f}; // already turned upside down, see Viewport
 };
 
-// The OpenGL side of a device: its shader programs, sampler, and one GPU copy
-// of each mesh it has drawn, made again only when the mesh has changed.
-// Every GL object belongs to the context current when it was made.
+// The OpenGL side of a device: its shader programs, sampler, and the GPU
+// copies of the meshes it has drawn (MeshCache). Every GL object belongs to
+// the context current when it was made.
 class SceneRenderer
 {
 public:
@@ -58,15 +58,6 @@ public:
     std::size_t cachedMeshes() const { return m_meshes.size(); }
 
 private:
-    struct GpuMesh
-    {
-        std::weak_ptr<const int> lifetime;
-        std::uint64_t version = 0;
-        GLsizei indexCount = 0;
-        offscreen::GlBuffer vertices;
-        offscreen::GlBuffer indices;
-        offscreen::GlVertexArray vertexArray;
-    };
     static constexpr int kMaxLights = LightingProgram::kMaxLights;
     struct Lights
     {
@@ -83,10 +74,6 @@ private:
     void gatherLights(const Frame &frame, const RigidTransform &toScene, Lights &lights) const;
     void drawTree(const LightingProgram &program, const Frame &frame, const RigidTransform &toScene,
                   const glm::mat4 &viewProjection);
-    // Uploads staged triangles into gpu, making its buffers if it has none.
-    void upload(GpuMesh &gpu, const IndexedTriangles &triangles);
-    const GpuMesh *upToDate(const MeshBuilder &mesh);
-    void dropGoneMeshes();
 
     // One light slot, as the viewer lights its box, and kMaxLights slots.
     // Not one for every count: each program costs a software rasterizer
@@ -94,8 +81,7 @@ private:
     // memory, while unused slots add only a little work per vertex.
     std::array<LightingProgram, 2> m_programs;
     offscreen::GlSampler m_sampler;
-    std::unordered_map<const MeshBuilder *, GpuMesh> m_meshes;
-    IndexedTriangles m_staging; // reused for uploads
+    MeshCache m_meshes;
     bool m_failed = false;
 };
 

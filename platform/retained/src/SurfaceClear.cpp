@@ -1,7 +1,6 @@
 #include "SurfaceClear.h"
 
-#include <GL/gl.h>
-#include <GL/glext.h>
+#include <offscreen/Gl.h>
 
 namespace retained {
 

@@ -3,11 +3,11 @@
 #include <display/DrawingContext.h>
 #include <display/DrawingSurface.h>
 #include <display/RetainedLibrary.h>
-#include <display/VBlankClock.h>
 #include <memory>
 #include <offscreen/Failure.h>
 #include <retained/D3DRM.h>
 #include <string>
+#include <vblank/VBlankClock.h>
 
 class QWindow;
 
@@ -54,7 +54,7 @@ public:
         return root.CreateDeviceFromSurface(&surface, device);
     }
     // What presentation waits on for the vertical blank of window's screen.
-    virtual std::unique_ptr<VBlankClock> createVBlankClock(QWindow *window) = 0;
+    virtual std::unique_ptr<vblank::VBlankClock> createVBlankClock(QWindow *window) = 0;
 };
 
 } // namespace display

@@ -4,10 +4,10 @@
 #include <display/DrawingContext.h>
 #include <display/DrawingSurface.h>
 #include <display/RetainedLibrary.h>
-#include <display/VBlankClock.h>
 #include <memory>
 #include <retained/D3DRM.h>
 #include <retained/RefPtr.h>
+#include <vblank/VBlankClock.h>
 
 class QWindow;
 
@@ -107,7 +107,7 @@ private:
     RefPtr<IDirect3DRMFrame> m_scene;
     RefPtr<IDirect3DRMFrame> m_camera;
     RefPtr<IDirect3DRMViewport> m_viewport;
-    std::unique_ptr<VBlankClock> m_vblank;
+    std::unique_ptr<vblank::VBlankClock> m_vblank;
 };
 
 } // namespace display

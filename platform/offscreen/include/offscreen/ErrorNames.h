@@ -5,7 +5,7 @@
 // its hexadecimal value ("0x3099"), so an unexpected one still reads.
 
 #include <EGL/egl.h>
-#include <GL/gl.h>
+#include <offscreen/Gl.h>
 #include <string>
 
 namespace offscreen {

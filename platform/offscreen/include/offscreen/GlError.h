@@ -3,7 +3,7 @@
 // The errors OpenGL has recorded so far, so that a check after a sequence of
 // calls sees only what that sequence did.
 
-#include <GL/gl.h>
+#include <offscreen/Gl.h>
 
 namespace offscreen {
 

@@ -4,8 +4,7 @@
 // goes, so the context the object was made in must be current then; when that
 // context is already gone, release() forgets the name instead.
 
-#include <GL/gl.h>
-#include <GL/glext.h>
+#include <offscreen/Gl.h>
 #include <utility>
 
 namespace offscreen {

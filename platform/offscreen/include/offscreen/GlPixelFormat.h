@@ -3,9 +3,8 @@
 // What OpenGL is told to read pixels back in each layout, and which layout a
 // driver reads fastest.
 
-#include <GL/gl.h>
-#include <GL/glext.h>
 #include <bit>
+#include <offscreen/Gl.h>
 #include <offscreen/PixelLayout.h>
 
 namespace offscreen {

@@ -4,7 +4,7 @@
 // floor knows nothing of the 3D interfaces; whoever makes a device on one of
 // its surfaces describes the surface with this.
 
-#include <offscreen/Offscreen.h>
+#include <offscreen/BackSurface.h>
 #include <retained/D3DRM.h>
 
 // What a device is made on: the surface's framebuffer and the memory its

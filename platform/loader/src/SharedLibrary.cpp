@@ -1,10 +1,9 @@
-#include "SharedLibrary.h"
-
 #include <cinttypes>
 #include <cstdio>
 #include <dlfcn.h>
 #include <fstream>
 #include <link.h>
+#include <loader/SharedLibrary.h>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,7 +11,7 @@
 #include <sys/sysmacros.h>
 #include <utility>
 
-namespace display {
+namespace loader {
 
 namespace {
 
@@ -203,4 +202,4 @@ void *SharedLibrary::function(const char *name, std::string *fault) const
     return address;
 }
 
-} // namespace display
+} // namespace loader

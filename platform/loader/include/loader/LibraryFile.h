@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace display {
+namespace loader {
 
 // A shared library file opened for loading and checked before anything of it is mapped:
 // opened without blocking (a FIFO in its place cannot hang the caller), a regular file, and
@@ -37,4 +37,4 @@ private:
     std::string m_fault;
 };
 
-} // namespace display
+} // namespace loader

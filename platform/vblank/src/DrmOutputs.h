@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace display {
+namespace vblank {
 
 // One picture a DRM card puts out: a connected connector and the CRTC that scans it out.
 struct DrmOutput
@@ -20,4 +20,4 @@ struct DrmOutput
 // none (a virtual X server, a machine without DRM).
 std::vector<DrmOutput> listDrmOutputs(const std::string &directory = "/dev/dri");
 
-} // namespace display
+} // namespace vblank

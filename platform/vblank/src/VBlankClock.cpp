@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cmath>
-#include <display/VBlankClock.h>
 #include <thread>
+#include <vblank/VBlankClock.h>
 
-namespace display {
+namespace vblank {
 
 namespace {
 
@@ -51,4 +51,4 @@ void VBlankClock::wait()
     m_timer.sleepFor(untilNextTick(m_timer.now()));
 }
 
-} // namespace display
+} // namespace vblank

@@ -2,14 +2,14 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <display/DrmVBlank.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#include <vblank/DrmVBlank.h>
 #include <xf86drm.h>
 
-namespace display {
+namespace vblank {
 
 std::optional<std::uint32_t> DrmVBlank::requestType(int crtcIndex)
 {
@@ -117,4 +117,4 @@ DrmVBlank::Result DrmVBlank::wait(std::chrono::nanoseconds timeout)
     return Result::Failed;
 }
 
-} // namespace display
+} // namespace vblank

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace display {
+namespace vblank {
 
 // The kernel's vertical-blank wait on one CRTC of a DRM display device (the
 // DRM_IOCTL_WAIT_VBLANK request), bounded by a timeout. Owns the open device.
@@ -47,4 +47,4 @@ private:
     bool m_pending = false; // a requested event not read yet
 };
 
-} // namespace display
+} // namespace vblank

@@ -1,10 +1,11 @@
+#include "ElfImage.h"
+
 #include <cstdio>
-#include <display/ElfImage.h>
 #include <elf.h>
 #include <type_traits>
 #include <vector>
 
-namespace display {
+namespace loader {
 
 namespace {
 
@@ -128,4 +129,4 @@ std::optional<std::string> elfLibraryFault(const ReadAt &readAt, std::uint64_t f
     return std::nullopt;
 }
 
-} // namespace display
+} // namespace loader

@@ -1,10 +1,11 @@
+#include "VBlankSource.h"
+
 #include <algorithm>
 #include <cmath>
-#include <display/DrmVBlank.h>
-#include <display/VBlankSource.h>
 #include <string_view>
+#include <vblank/DrmVBlank.h>
 
-namespace display {
+namespace vblank {
 
 namespace {
 
@@ -56,4 +57,4 @@ std::optional<DrmOutput> vblankOutputFor(const ScreenIdentity &screen,
     return chosen;
 }
 
-} // namespace display
+} // namespace vblank

@@ -1,13 +1,14 @@
+#include "ElfImage.h"
+
 #include <cerrno>
 #include <cstring>
-#include <display/ElfImage.h>
-#include <display/LibraryFile.h>
 #include <fcntl.h>
+#include <loader/LibraryFile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
-namespace display {
+namespace loader {
 
 namespace {
 
@@ -109,4 +110,4 @@ std::string LibraryFile::loadPath() const
     return "/proc/self/fd/" + std::to_string(m_fd);
 }
 
-} // namespace display
+} // namespace loader

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace display {
+namespace loader {
 
 // Reads size bytes at offset of a file into out; false when they cannot all be read.
 using ReadAt = std::function<bool(std::uint64_t offset, void *out, std::size_t size)>;
@@ -22,4 +22,4 @@ std::optional<std::string> elfLibraryFault(const ReadAt &readAt, std::uint64_t f
 // from the running program's own header, EM_NONE when that cannot be read.
 std::uint16_t thisElfMachine();
 
-} // namespace display
+} // namespace loader

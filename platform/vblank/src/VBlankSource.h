@@ -1,19 +1,13 @@
 #pragma once
 
-#include <display/DrmOutputs.h>
+#include "DrmOutputs.h"
+
 #include <optional>
 #include <string>
+#include <vblank/ScreenVBlank.h>
 #include <vector>
 
-namespace display {
-
-// What a window's screen is known by: its name as the window system gives it (an X11 RandR
-// output, a Wayland output: "DP-1", "HDMI-1") and its refresh rate (0 when unknown).
-struct ScreenIdentity
-{
-    std::string name;
-    double refreshRate = 0;
-};
+namespace vblank {
 
 // The DRM output whose vertical blank the screen follows, when that can be known: the one
 // output, over every card, that the screen's name names (by the kernel's name, "HDMI-A-1",
@@ -24,4 +18,4 @@ struct ScreenIdentity
 std::optional<DrmOutput> vblankOutputFor(const ScreenIdentity &screen,
                                          const std::vector<DrmOutput> &outputs);
 
-} // namespace display
+} // namespace vblank

@@ -1,6 +1,7 @@
+#include "DrmOutputs.h"
+
 #include <algorithm>
 #include <cstdint>
-#include <display/DrmOutputs.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
@@ -8,7 +9,7 @@
 #include <xf86drm.h>
 #include <xf86drmMode.h>
 
-namespace display {
+namespace vblank {
 
 namespace {
 
@@ -113,4 +114,4 @@ std::vector<DrmOutput> listDrmOutputs(const std::string &directory)
     return outputs;
 }
 
-} // namespace display
+} // namespace vblank

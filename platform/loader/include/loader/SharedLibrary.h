@@ -1,9 +1,9 @@
 #pragma once
 
-#include <display/LibraryFile.h>
+#include <loader/LibraryFile.h>
 #include <string>
 
-namespace display {
+namespace loader {
 
 // A shared library loaded with dlopen from a checked file, unloaded when this goes.
 // Move-only.
@@ -34,4 +34,4 @@ private:
     std::string m_error;
 };
 
-} // namespace display
+} // namespace loader

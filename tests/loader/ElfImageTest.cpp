@@ -2,9 +2,9 @@
 // inside the file, and the file must be a shared library of this machine.
 
 #include <DamagedLibrary.h>
+#include <ElfImage.h>
 #include <algorithm>
 #include <cstring>
-#include <display/ElfImage.h>
 #include <elf.h>
 #include <functional>
 #include <gmock/gmock.h>
@@ -56,7 +56,7 @@ qsizetype loadEnd(QByteArray image)
 
 std::string faultOf(const QByteArray &image)
 {
-    const auto fault = display::elfLibraryFault(
+    const auto fault = loader::elfLibraryFault(
         [&](std::uint64_t offset, void *out, std::size_t size) {
             if (offset > std::uint64_t(image.size()) || size > image.size() - offset)
                 return false;
@@ -166,14 +166,14 @@ INSTANTIATE_TEST_SUITE_P(Images, ElfImage, ::testing::ValuesIn(kImageCases),
 TEST(ElfImageRead, AFileThatCannotBeReadIsRefused)
 {
     const auto fault =
-        display::elfLibraryFault([](std::uint64_t, void *, std::size_t) { return false; }, 1 << 20);
+        loader::elfLibraryFault([](std::uint64_t, void *, std::size_t) { return false; }, 1 << 20);
     EXPECT_EQ(fault, "the ELF header cannot be read");
 }
 
 TEST(ElfImageRead, TheMachineIsTheOneThisCodeWasBuiltFor)
 {
-    EXPECT_EQ(headerOf(realLibrary()).e_machine, display::thisElfMachine());
-    EXPECT_NE(otherElfMachine(), display::thisElfMachine());
+    EXPECT_EQ(headerOf(realLibrary()).e_machine, loader::thisElfMachine());
+    EXPECT_NE(otherElfMachine(), loader::thisElfMachine());
 }
 
 } // namespace

@@ -2,17 +2,17 @@
 // sleeping, and the fall-back from an unanswering DRM device.
 
 #include <cmath>
-#include <display/DrmVBlank.h>
-#include <display/VBlankClock.h>
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vblank/DrmVBlank.h>
+#include <vblank/VBlankClock.h>
 #include <vector>
 
 using namespace std::chrono_literals;
-using display::VBlankClock;
+using vblank::VBlankClock;
 using Duration = VBlankClock::Clock::duration;
 using TimePoint = VBlankClock::Clock::time_point;
 
@@ -133,14 +133,14 @@ TEST(VBlankClockTest, ASlowStepStretchesTheIntervalInsteadOfPilingUp)
 
 TEST(DrmVBlankTest, AMissingDeviceIsNotOpened)
 {
-    EXPECT_EQ(display::DrmVBlank::open("/nonexistent/dri/card0", 0), nullptr);
+    EXPECT_EQ(vblank::DrmVBlank::open("/nonexistent/dri/card0", 0), nullptr);
 }
 
 TEST(DrmVBlankTest, ACrtcNoRequestCanNameIsNotWaitedOn)
 {
-    EXPECT_NE(display::DrmVBlank::open("/dev/null", 31), nullptr);
-    EXPECT_EQ(display::DrmVBlank::open("/dev/null", 32), nullptr);
-    EXPECT_EQ(display::DrmVBlank::open("/dev/null", -1), nullptr);
+    EXPECT_NE(vblank::DrmVBlank::open("/dev/null", 31), nullptr);
+    EXPECT_EQ(vblank::DrmVBlank::open("/dev/null", 32), nullptr);
+    EXPECT_EQ(vblank::DrmVBlank::open("/dev/null", -1), nullptr);
 }
 
 struct RequestCase
@@ -160,7 +160,7 @@ class DrmVBlankRequest : public ::testing::TestWithParam<RequestCase>
 
 TEST_P(DrmVBlankRequest, NamesItsCrtc)
 {
-    EXPECT_EQ(display::DrmVBlank::requestType(GetParam().crtcIndex), GetParam().type);
+    EXPECT_EQ(vblank::DrmVBlank::requestType(GetParam().crtcIndex), GetParam().type);
 }
 
 // Relative (0x1) with an event (0x4000000); the second CRTC by its own flag (0x20000000),
@@ -179,12 +179,12 @@ INSTANTIATE_TEST_SUITE_P(Crtcs, DrmVBlankRequest, ::testing::ValuesIn(kRequestCa
 TEST(DrmVBlankTest, AClockFallsBackForGoodWhenTheDeviceDoesNotAnswer)
 {
     // /dev/null opens but answers no vblank request.
-    auto drm = display::DrmVBlank::open("/dev/null", 0);
+    auto drm = vblank::DrmVBlank::open("/dev/null", 0);
     ASSERT_NE(drm, nullptr);
-    EXPECT_EQ(drm->wait(20ms), display::DrmVBlank::Result::Failed);
+    EXPECT_EQ(drm->wait(20ms), vblank::DrmVBlank::Result::Failed);
 
     auto time = std::make_shared<FakeTime>();
-    VBlankClock clock(50.0, timerOn(time), display::DrmVBlank::open("/dev/null", 0));
+    VBlankClock clock(50.0, timerOn(time), vblank::DrmVBlank::open("/dev/null", 0));
     EXPECT_TRUE(clock.usesDrm());
     time->now += 5ms;
     clock.wait();

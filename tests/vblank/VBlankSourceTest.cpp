@@ -2,9 +2,9 @@
 // on whichever card, or none (the screen's refresh-rate clock) when that cannot be known.
 // The outputs are fakes; listing a machine's real ones is tested where it can fail safely.
 
+#include <DrmOutputs.h>
 #include <QTemporaryDir>
-#include <display/DrmOutputs.h>
-#include <display/VBlankSource.h>
+#include <VBlankSource.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
@@ -13,8 +13,8 @@
 
 namespace {
 
-using display::DrmOutput;
-using display::ScreenIdentity;
+using vblank::DrmOutput;
+using vblank::ScreenIdentity;
 
 // A laptop panel and an HDMI screen on the first card, two DisplayPort screens on a second.
 const std::vector<DrmOutput> kTwoCards = {
@@ -50,7 +50,7 @@ class VBlankChoice : public ::testing::TestWithParam<ChoiceCase>
 
 TEST_P(VBlankChoice, IsTheOutputThatShowsTheScreenOrNone)
 {
-    const auto chosen = display::vblankOutputFor(GetParam().screen, GetParam().outputs);
+    const auto chosen = vblank::vblankOutputFor(GetParam().screen, GetParam().outputs);
     ASSERT_EQ(chosen.has_value(), GetParam().chosen.has_value());
     if (chosen) {
         EXPECT_EQ(chosen->card, GetParam().chosen->first);
@@ -85,14 +85,14 @@ INSTANTIATE_TEST_SUITE_P(Screens, VBlankChoice, ::testing::ValuesIn(kChoiceCases
 
 TEST(DrmOutputs, NoneWhereThereIsNoCardToRead)
 {
-    EXPECT_TRUE(display::listDrmOutputs("/nonexistent/dri").empty());
+    EXPECT_TRUE(vblank::listDrmOutputs("/nonexistent/dri").empty());
 
     // Files named as cards that answer no display request, and names that are no cards.
     QTemporaryDir directory;
     ASSERT_TRUE(directory.isValid());
     for (const char *name : {"card0", "card12", "renderD128", "cardX", "by-path"})
         std::ofstream(directory.filePath(name).toStdString()) << "not a card";
-    EXPECT_TRUE(display::listDrmOutputs(directory.path().toStdString()).empty());
+    EXPECT_TRUE(vblank::listDrmOutputs(directory.path().toStdString()).empty());
 }
 
 } // namespace

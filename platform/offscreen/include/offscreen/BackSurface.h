@@ -1,53 +1,31 @@
 #pragma once
 
-// Off-screen OpenGL drawing without a window: an EGL display with an OpenGL 3.3
-// core context, and a back surface (a framebuffer object plus the memory its
-// pixels are read into). The display component draws the view through these;
-// the retained-mode layer's own tests use them to draw without a window. Only
-// EGL and OpenGL are known here: whoever draws into a back surface describes
-// it to its own renderer from the accessors below.
+// The back surface of off-screen drawing: a framebuffer object plus the memory
+// its pixels are read into. Whoever draws into one describes it to its own
+// renderer from the accessors below; only EGL and OpenGL are known here.
 
-#include <GL/gl.h>
 #include <cstdint>
 #include <memory>
+#include <offscreen/Context.h>
 #include <offscreen/Failure.h>
+#include <offscreen/Gl.h>
 #include <offscreen/PixelLayout.h>
 #include <string>
 
 namespace offscreen {
-
-// An EGL display and an OpenGL 3.3 core context, current on the creating
-// thread. Surfaceless where the driver offers it, otherwise a 1 x 1 pbuffer.
-class Context
-{
-public:
-    // Null on failure, with *failure saying which step and *cause why, in words for a log
-    // line: the failing EGL call and its error's name ("eglInitialize failed:
-    // EGL_NOT_INITIALIZED"), or the versions offered and needed ("OpenGL 3.1 offered, 3.3
-    // core needed"). Either may be null.
-    static std::unique_ptr<Context> create(Failure *failure, std::string *cause = nullptr);
-    ~Context();
-    Context(const Context &) = delete;
-    Context &operator=(const Context &) = delete;
-
-    bool makeCurrent();
-    // True once the driver has reported a reset of this context (robustness
-    // extension); the context and all its objects must then be made anew.
-    bool wasReset();
-    bool robust() const;
-    std::string renderer() const;
-
-private:
-    struct Impl;
-    explicit Context(std::unique_ptr<Impl> impl);
-    std::unique_ptr<Impl> m_impl;
-};
 
 // A framebuffer object of a fixed size in a Context, with an RGBA8 colour
 // buffer, a depth buffer when asked for and available, and the memory the
 // device reads its pixels back into, in the layout the driver reads fastest.
 class BackSurface
 {
+    struct Impl;
+    // Only create() can name it, so only create() makes a BackSurface.
+    struct Made
+    {
+        explicit Made() = default;
+    };
+
 public:
     // Null on failure (*failure = Failure::Surface), with *cause saying why: the size
     // beyond the driver's limits, the failing GL call and its error's name, or the
@@ -56,6 +34,7 @@ public:
     static std::unique_ptr<BackSurface> create(Context &context, int width, int height,
                                                bool wantDepth, Failure *failure,
                                                std::string *cause = nullptr);
+    BackSurface(Made, std::unique_ptr<Impl> impl);
     ~BackSurface();
     BackSurface(const BackSurface &) = delete;
     BackSurface &operator=(const BackSurface &) = delete;
@@ -76,8 +55,6 @@ public:
     PixelLayout layout() const;
 
 private:
-    struct Impl;
-    explicit BackSurface(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> m_impl;
 };
 

@@ -14,7 +14,7 @@ namespace display {
 class EglDisplayDriver : public DisplayDriver
 {
 public:
-    // An empty libraryDirectory means the directories libraryDirectoriesFor
+    // An empty libraryDirectory means the directories loader::libraryDirectoriesFor
     // gives for the running executable, read when the library is loaded; any
     // other is the only directory looked in.
     explicit EglDisplayDriver(QString libraryDirectory = {},
@@ -35,9 +35,9 @@ public:
                                                       offscreen::Failure *failure,
                                                       std::string *cause) override;
     // Waits on the DRM output that shows the window's screen when it can be
-    // told which that is (vblankOutputFor); otherwise on the screen's
+    // told which that is (vblank::vblankClockFor); otherwise on the screen's
     // refresh-rate clock.
-    std::unique_ptr<VBlankClock> createVBlankClock(QWindow *window) override;
+    std::unique_ptr<vblank::VBlankClock> createVBlankClock(QWindow *window) override;
 
     // The path the library is loaded from: in the first of the directories
     // that holds the file, else in the first directory; empty when there is
@@ -45,22 +45,6 @@ public:
     QString libraryPath() const;
     // Where the library is looked for, in order.
     QStringList libraryDirectories() const;
-
-    // The directories for an executable in executableDirectory, an absolute
-    // path with symbolic links resolved: that directory itself (the build
-    // tree), then libraryFromExecutable resolved against it (an installed
-    // prefix). None for an empty or relative directory.
-    static QStringList
-    libraryDirectoriesFor(const QString &executableDirectory,
-                          const QString &libraryFromExecutable = installedLibraryDirectory());
-    // The installed library's directory relative to the installed program's,
-    // fixed when the project was configured: ../lib/boxviewer in the usual
-    // layout, ../lib64/boxviewer with lib64 as the library directory.
-    static QString installedLibraryDirectory();
-    // The running executable's directory, from the kernel's record of its
-    // file (links resolved), never from argv, the environment or the current
-    // directory; empty when that cannot be read.
-    static QString executableDirectory();
 
 private:
     QString m_libraryDirectory;

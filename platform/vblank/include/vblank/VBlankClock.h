@@ -1,11 +1,11 @@
 #pragma once
 
 #include <chrono>
-#include <display/DrmVBlank.h>
 #include <functional>
 #include <memory>
+#include <vblank/DrmVBlank.h>
 
-namespace display {
+namespace vblank {
 
 // Waits for the start of the next vertical blank: through the kernel's DRM
 // vblank wait where a display device answers, otherwise until the next tick of
@@ -47,4 +47,4 @@ private:
     Clock::time_point m_origin;
 };
 
-} // namespace display
+} // namespace vblank
