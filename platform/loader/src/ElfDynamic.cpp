@@ -88,7 +88,7 @@ std::optional<std::string> stringsFault(const LoadedImage &image, const DynamicE
         return std::string("names but no string table (DT_STRTAB and DT_STRSZ)");
     const std::uint64_t table = entries[DT_STRTAB];
     const std::uint64_t size = entries[DT_STRSZ];
-    if (!image.layout.inMemory(table, size))
+    if (!image.layout.inFile(table, size))
         return "the string table (" + std::to_string(size) + " bytes at " + hex(table) +
                ") lies outside the library's segments";
     for (std::size_t i = 0; i < entries.needed.size(); ++i) {

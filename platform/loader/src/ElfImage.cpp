@@ -164,7 +164,11 @@ std::optional<std::string> otherSegmentsFault(const ElfLayout &layout, const Ehd
         }
         if (what == nullptr)
             continue;
-        if (!layout.inMemory(segment.p_vaddr, size))
+        // The loader walks the dynamic section and the notes to their end: they must be
+        // in the file, where their length is bounded by its.
+        const bool walked = segment.p_type == PT_DYNAMIC || segment.p_type == PT_GNU_PROPERTY;
+        if (walked ? !layout.inFile(segment.p_vaddr, size)
+                   : !layout.inMemory(segment.p_vaddr, size))
             return std::string(what) + " (" + segmentName(i) + ", " + std::to_string(size) +
                    " bytes at " + hex(segment.p_vaddr) + ") lies outside the library's segments";
         if (segment.p_type == PT_GNU_PROPERTY) {

@@ -32,6 +32,15 @@ bool ElfLayout::inMemory(std::uint64_t address, std::uint64_t size, std::uint32_
     return load != nullptr && (load->p_flags & flags) == flags;
 }
 
+bool ElfLayout::inFile(std::uint64_t address, std::uint64_t size) const
+{
+    for (const Phdr &load : m_loads) {
+        if (address >= load.p_vaddr && withinSize(address - load.p_vaddr, size, load.p_filesz))
+            return true;
+    }
+    return false;
+}
+
 bool ElfLayout::readFile(std::uint64_t offset, void *out, std::size_t size) const
 {
     auto *bytes = static_cast<unsigned char *>(out);

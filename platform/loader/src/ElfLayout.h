@@ -50,6 +50,10 @@ public:
     // Whether [address, address + size) lies whole in the memory of one load segment that
     // has every flag of flags (PF_R, PF_W, PF_X).
     bool inMemory(std::uint64_t address, std::uint64_t size, std::uint32_t flags = 0) const;
+    // Whether [address, address + size) lies whole in the file part of one load segment:
+    // where the tables the loader walks must be, so that their length is bounded by the
+    // file's.
+    bool inFile(std::uint64_t address, std::uint64_t size) const;
     // Reads size bytes at address, which must lie whole in one load segment's memory: the
     // file's bytes, and zeros past the segment's file part. False when they do not lie so
     // or cannot be read.

@@ -173,7 +173,7 @@ public:
         for (const auto &[array, size] : arrays) {
             if (!entries.has(array))
                 continue;
-            if (!m_layout.inMemory(entries[array], entries[size])) {
+            if (!m_layout.inFile(entries[array], entries[size])) {
                 m_arrayOutside = entries[array];
                 continue;
             }
@@ -190,7 +190,7 @@ public:
     {
         if (size % entrySize != 0)
             return name + " (" + std::to_string(size) + " bytes) are no whole number of entries";
-        if (!m_layout.inMemory(address, size))
+        if (!m_layout.inFile(address, size))
             return name + " (" + std::to_string(size) + " bytes at " + hex(address) +
                    ") lie outside the library's segments";
         for (std::uint64_t i = 0; i < size / entrySize; ++i) {
@@ -221,7 +221,7 @@ public:
         const std::string name = "the relative relocations (DT_RELR)";
         if (size % sizeof(Addr) != 0)
             return name + " are no whole number of entries";
-        if (!m_layout.inMemory(address, size))
+        if (!m_layout.inFile(address, size))
             return name + " lie outside the library's segments";
         std::uint64_t next = 0;
         for (std::uint64_t i = 0; i < size / sizeof(Addr); ++i) {

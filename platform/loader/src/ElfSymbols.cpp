@@ -37,7 +37,7 @@ std::optional<std::string> gnuHashFault(const ElfLayout &layout, std::uint64_t t
     const std::uint64_t bucketsAt =
         table + sizeof header + std::uint64_t{filterWords} * sizeof(Addr);
     const std::uint64_t chainsAt = bucketsAt + std::uint64_t{buckets} * 4;
-    if (!layout.inMemory(table, chainsAt - table))
+    if (!layout.inFile(table, chainsAt - table))
         return "the GNU hash table's filter and buckets lie outside the library's segments";
 
     // Runs of the chains already walked: every index from a run's start up to its end
@@ -62,7 +62,10 @@ std::optional<std::string> gnuHashFault(const ElfLayout &layout, std::uint64_t t
                 end = std::prev(run)->second;
                 break;
             }
-            const auto hash = layout.read<std::uint32_t>(chainsAt + (index - firstHashed) * 4);
+            // Read from the file only: zeros past it would continue the chain.
+            const std::uint64_t word = chainsAt + (index - firstHashed) * 4;
+            const auto hash =
+                layout.inFile(word, 4) ? layout.read<std::uint32_t>(word) : std::nullopt;
             if (!hash)
                 return "the GNU hash table's chain from bucket " + std::to_string(b) +
                        " runs out of the library's segments";
@@ -91,7 +94,7 @@ std::optional<std::string> sysvHashFault(const ElfLayout &layout, std::uint64_t 
     const std::uint32_t chains = header[1];
     const std::uint64_t bucketsAt = table + sizeof header;
     const std::uint64_t chainsAt = bucketsAt + std::uint64_t{buckets} * 4;
-    if (!layout.inMemory(table, sizeof header + (std::uint64_t{buckets} + chains) * 4))
+    if (!layout.inFile(table, sizeof header + (std::uint64_t{buckets} + chains) * 4))
         return "the symbol hash table (" + std::to_string(buckets) + " buckets, " +
                std::to_string(chains) + " chain entries) lies outside the library's segments";
     // 0: not met yet, 1: on the walk now, 2: known to end.
@@ -140,7 +143,7 @@ std::optional<std::string> symbolTableFault(const LoadedImage &image, const Dyna
                          : sysvHashFault(image.layout, entries[DT_HASH], &table->count))
         return fault;
     if (table->count > (std::uint64_t{1} << 40) / sizeof(Sym) ||
-        !image.layout.inMemory(table->address, table->count * sizeof(Sym)))
+        !image.layout.inFile(table->address, table->count * sizeof(Sym)))
         return "the symbol table (" + std::to_string(table->count) + " symbols at " +
                hex(table->address) + ") lies outside the library's segments";
     return std::nullopt;
@@ -152,7 +155,7 @@ std::optional<std::string> symbolFault(const LoadedImage &image, const DynamicEn
     const ElfLayout &layout = image.layout;
     // The symbols lie one after another from the table's start, inside one segment.
     if (index >= (std::uint64_t{1} << 40) / sizeof(Sym) ||
-        layout.segmentOf(table.address, (index + 1) * sizeof(Sym)) == nullptr)
+        !layout.inFile(table.address, (index + 1) * sizeof(Sym)))
         return "symbol " + std::to_string(index) + " lies outside the library's segments";
     const auto symbol = layout.read<Sym>(table.address + index * sizeof(Sym));
     if (!symbol)

@@ -119,7 +119,7 @@ std::optional<std::string> versionsFault(const LoadedImage &image, const Dynamic
         return std::string("symbol versions (DT_VERSYM) but no version records that number them");
     const std::uint64_t versions = entries[DT_VERSYM];
     // At least the first: the loader reads it for relocations that name no symbol.
-    if (!image.layout.inMemory(versions, std::max<std::uint64_t>(table->count, 1) * 2))
+    if (!image.layout.inFile(versions, std::max<std::uint64_t>(table->count, 1) * 2))
         return "the symbol versions (" + std::to_string(table->count) + " at " + hex(versions) +
                ") lie outside the library's segments";
     table->highestVersion = indices.highest;
