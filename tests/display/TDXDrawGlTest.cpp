@@ -179,7 +179,8 @@ TEST_F(TDXDrawGlTest, AViewWhoseWindowWasNeverShownHasNoPrimarySurface)
 TEST_F(TDXDrawGlTest, LoadsTheLibraryFromTheExecutablesDirectory)
 {
     const display::EglDisplayDriver driver;
-    EXPECT_EQ(driver.libraryPath(), QCoreApplication::applicationDirPath() + "/libd3drm.so");
+    EXPECT_EQ(driver.libraryPath(),
+              (QCoreApplication::applicationDirPath() + "/libd3drm.so").toStdString());
 }
 
 struct RealFailureCase

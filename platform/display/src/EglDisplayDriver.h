@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <display/DisplayDriver.h>
 #include <string>
+#include <vector>
 
 namespace display {
 
@@ -16,8 +16,11 @@ class EglDisplayDriver : public DisplayDriver
 public:
     // An empty libraryDirectory means the directories loader::libraryDirectoriesFor
     // gives for the running executable, read when the library is loaded; any
-    // other is the only directory looked in.
-    explicit EglDisplayDriver(QString libraryDirectory = {},
+    // other is the only directory looked in. Paths are bytes, any Linux allows.
+    explicit EglDisplayDriver(std::string libraryDirectory = {},
+                              std::string libraryFileName = kDirect3DRMLibraryName);
+    // The same, with the directory named as text (its UTF-8 bytes).
+    explicit EglDisplayDriver(const QString &libraryDirectory,
                               std::string libraryFileName = kDirect3DRMLibraryName);
 
     std::string libraryFileName() const override { return m_libraryFileName; }
@@ -42,12 +45,12 @@ public:
     // The path the library is loaded from: in the first of the directories
     // that holds the file, else in the first directory; empty when there is
     // none (the executable's own path cannot be read).
-    QString libraryPath() const;
+    std::string libraryPath() const;
     // Where the library is looked for, in order.
-    QStringList libraryDirectories() const;
+    std::vector<std::string> libraryDirectories() const;
 
 private:
-    QString m_libraryDirectory;
+    std::string m_libraryDirectory;
     std::string m_libraryFileName;
 };
 
