@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QImage>
+#include <QTemporaryDir>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -312,6 +314,34 @@ const EarlyCloseCase kEarlyCloseCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Stages, EarlyClose, ::testing::ValuesIn(kEarlyCloseCases),
                          [](const auto &row) { return std::string(row.param.name); });
+
+// The program and its library copied under a directory whose name is not UTF-8, and
+// started through a link of a plain name: it finds its library there and initialises.
+TEST(ProgramPlace, ADirectoryWhoseNameIsNotUtf8HoldsTheProgramAndItsLibrary)
+{
+    const std::unique_ptr<XSession> x = XSession::open();
+    ASSERT_TRUE(x) << "no X server with XTest at $DISPLAY";
+    QTemporaryDir parent;
+    ASSERT_TRUE(parent.isValid());
+    const std::filesystem::path root = parent.path().toStdString();
+    const std::filesystem::path place = root / "b\xe9\xff";
+    ASSERT_TRUE(std::filesystem::create_directory(place));
+    std::filesystem::copy_file(BOXVIEWER_EXECUTABLE, place / "boxviewer");
+    std::filesystem::copy_file(BOXVIEWER_D3DRM_PATH, place / "libd3drm.so");
+    std::filesystem::create_symlink(place / "boxviewer", root / "start");
+    ChildProgramOptions options;
+    options.captureStandardError = true;
+    ChildProgram program(QString::fromStdString((root / "start").string()), {}, options);
+    ASSERT_TRUE(program.started());
+    const auto window = x->findWindow("Form1", 20s, program.pid());
+    ASSERT_TRUE(window) << "the main window did not appear";
+    const QPoint origin = x->clientOrigin(*window);
+    EXPECT_TRUE(XSession::waitFor([&] { return shownInitialised(*x, origin); }, 20s))
+        << program.standardError().toStdString();
+    EXPECT_FALSE(program.standardError().contains("not loaded"))
+        << program.standardError().toStdString();
+    std::filesystem::remove_all(place);
+}
 
 // Options Qt would take from a command line: the program takes none, so the
 // window keeps its stored place and size, on the X server it was given.
