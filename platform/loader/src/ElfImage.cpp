@@ -190,11 +190,13 @@ const Phdr *lastOf(const std::vector<Phdr> &segments, std::uint32_t type)
     return last;
 }
 
-// The ELF header of the code holding this function, as it is mapped in memory: the kernel
-// or the loader mapped it for this machine, so its machine is this machine's. No file, and
-// so no file descriptor, is needed.
+} // namespace
+
 std::uint16_t machineOfThisCode()
 {
+    // The ELF header of the code holding this function, as it is mapped in memory: the
+    // kernel or the loader mapped it for this machine, so its machine is this machine's.
+    // No file, and so no file descriptor, is needed.
     Dl_info info{};
     if (dladdr(reinterpret_cast<void *>(&machineOfThisCode), &info) == 0 ||
         info.dli_fbase == nullptr)
@@ -205,8 +207,6 @@ std::uint16_t machineOfThisCode()
         return EM_NONE;
     return header.e_machine;
 }
-
-} // namespace
 
 std::uint16_t thisElfMachine()
 {

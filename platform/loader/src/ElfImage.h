@@ -25,5 +25,7 @@ std::optional<std::string> elfLibraryFault(const ReadAt &readAt, std::uint64_t f
 // from the header of this code as it is mapped in memory, so no file descriptor is needed;
 // EM_NONE when that header cannot be found.
 std::uint16_t thisElfMachine();
+// The same, read anew at each call: what thisElfMachine keeps.
+std::uint16_t machineOfThisCode();
 
 } // namespace loader

@@ -45,7 +45,7 @@ bool readFully(int fd, std::uint64_t offset, void *out, std::size_t size)
 
 } // namespace
 
-LibraryFile::LibraryFile(const std::string &path)
+LibraryFile::LibraryFile(const std::string &path) : m_path(path)
 {
     // Non-blocking: opening a FIFO for reading would otherwise wait for a writer for ever.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -80,12 +80,14 @@ LibraryFile::~LibraryFile()
 }
 
 LibraryFile::LibraryFile(LibraryFile &&other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_fault(std::move(other.m_fault))
+    : m_path(std::move(other.m_path)), m_fd(std::exchange(other.m_fd, -1)),
+      m_fault(std::move(other.m_fault))
 {
 }
 
 LibraryFile &LibraryFile::operator=(LibraryFile &&other) noexcept
 {
+    std::swap(m_path, other.m_path);
     std::swap(m_fd, other.m_fd);
     std::swap(m_fault, other.m_fault);
     return *this;

@@ -21,6 +21,8 @@ public:
     LibraryFile &operator=(const LibraryFile &) = delete;
 
     bool isSound() const { return m_fd >= 0; }
+    // The path it was opened by.
+    const std::string &path() const { return m_path; }
     // The open file's descriptor; -1 when the file is not sound.
     int descriptor() const { return m_fd; }
     // Why the file cannot be loaded, in words for a log line; empty when it is sound.
@@ -33,6 +35,7 @@ public:
     bool renumber();
 
 private:
+    std::string m_path;
     int m_fd = -1;
     std::string m_fault;
 };
