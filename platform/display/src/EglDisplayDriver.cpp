@@ -1,5 +1,7 @@
 #include "EglDisplayDriver.h"
 
+#include "RetainedLibraryDigest.h"
+
 #include <QScreen>
 #include <QWindow>
 #include <filesystem>
@@ -68,14 +70,23 @@ private:
 
 } // namespace
 
-EglDisplayDriver::EglDisplayDriver(std::string libraryDirectory, std::string libraryFileName)
-    : m_libraryDirectory(std::move(libraryDirectory)), m_libraryFileName(std::move(libraryFileName))
+EglDisplayDriver::EglDisplayDriver(std::string libraryDirectory, std::string libraryFileName,
+                                   std::optional<std::string> libraryDigest)
+    : m_libraryDirectory(std::move(libraryDirectory)),
+      m_libraryFileName(std::move(libraryFileName)), m_libraryDigest(std::move(libraryDigest))
 {
 }
 
-EglDisplayDriver::EglDisplayDriver(const QString &libraryDirectory, std::string libraryFileName)
-    : EglDisplayDriver(libraryDirectory.toStdString(), std::move(libraryFileName))
+EglDisplayDriver::EglDisplayDriver(const QString &libraryDirectory, std::string libraryFileName,
+                                   std::optional<std::string> libraryDigest)
+    : EglDisplayDriver(libraryDirectory.toStdString(), std::move(libraryFileName),
+                       std::move(libraryDigest))
 {
+}
+
+std::optional<std::string> EglDisplayDriver::builtLibraryDigest()
+{
+    return std::string(builtRetainedLibraryDigest());
 }
 
 std::vector<std::string> EglDisplayDriver::libraryDirectories() const
@@ -110,8 +121,9 @@ std::unique_ptr<RetainedLibrary> EglDisplayDriver::loadRetainedMode(std::string 
     if (path.empty() || path.front() != '/')
         return refuse(path.empty() ? "the executable's own directory cannot be read"
                                    : "not an absolute path");
-    // Checked before it is mapped: a damaged file must not crash or hang the loader.
-    loader::LibraryFile file(path);
+    // Checked before it is mapped: a damaged file must not crash or hang the loader, nor,
+    // damaged where its form still holds, the program once loaded.
+    loader::LibraryFile file(path, m_libraryDigest);
     if (!file.isSound())
         return refuse(file.fault());
     loader::SharedLibrary library(std::move(file));

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <display/DisplayDriver.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,19 @@ public:
     // An empty libraryDirectory means the directories loader::libraryDirectoriesFor
     // gives for the running executable, read when the library is loaded; any
     // other is the only directory looked in. Paths are bytes, any Linux allows.
+    // The library must be the one whose loaded bytes have libraryDigest (by
+    // default the one built with the program); with none, any sound library
+    // of that name is loaded.
     explicit EglDisplayDriver(std::string libraryDirectory = {},
-                              std::string libraryFileName = kDirect3DRMLibraryName);
+                              std::string libraryFileName = kDirect3DRMLibraryName,
+                              std::optional<std::string> libraryDigest = builtLibraryDigest());
     // The same, with the directory named as text (its UTF-8 bytes).
     explicit EglDisplayDriver(const QString &libraryDirectory,
-                              std::string libraryFileName = kDirect3DRMLibraryName);
+                              std::string libraryFileName = kDirect3DRMLibraryName,
+                              std::optional<std::string> libraryDigest = builtLibraryDigest());
+
+    // The digest of the retained-mode library built with the program.
+    static std::optional<std::string> builtLibraryDigest();
 
     std::string libraryFileName() const override { return m_libraryFileName; }
     // Loads the library by its absolute path, so no search path or
@@ -52,6 +61,7 @@ public:
 private:
     std::string m_libraryDirectory;
     std::string m_libraryFileName;
+    std::optional<std::string> m_libraryDigest;
 };
 
 } // namespace display
