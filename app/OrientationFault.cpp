@@ -1,27 +1,5 @@
 #include "OrientationFault.h"
 
-void retained::PrintTo(OrientationFault fault, std::ostream *os)
-{
-    switch (fault) {
-    case OrientationFault::None:
-        *os << "None";
-        return;
-    case OrientationFault::NotFinite:
-        *os << "NotFinite";
-        return;
-    case OrientationFault::ZeroDirection:
-        *os << "ZeroDirection";
-        return;
-    case OrientationFault::ZeroUp:
-        *os << "ZeroUp";
-        return;
-    case OrientationFault::UpParallel:
-        *os << "UpParallel";
-        return;
-    }
-    *os << "OrientationFault(" << static_cast<int>(fault) << ")";
-}
-
 OrientationFault classifyOrientation(const D3DVECTOR &direction, const D3DVECTOR &up)
 {
     return retained::orientationAxes(direction.x, direction.y, direction.z, up.x, up.y, up.z).fault;

@@ -4,7 +4,6 @@
 // that tells the user so.
 
 #include <QString>
-#include <ostream>
 #include <retained/D3DRM.h>
 #include <retained/OrientationRule.h>
 
@@ -12,10 +11,6 @@
 // the retained-mode layer refuses them and the camera keeps its last
 // orientation.
 using OrientationFault = retained::OrientationFault;
-
-namespace retained {
-void PrintTo(OrientationFault fault, std::ostream *os);
-}
 
 // Judges direction and up by the retained-mode layer's own rule, so it names a
 // fault exactly when the camera keeps its orientation. A zero direction is

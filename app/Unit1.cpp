@@ -1,28 +1,29 @@
 #include "Unit1.h"
 
-#include "SpinEditAccessibility.h"
 #include "ui_Unit1.h"
 
+#include <QApplication>
 #include <display/TDXDraw.h>
 #include <retained/RefPtr.h>
 #include <scene/UObjects.h>
+#include <scene/ViewerBox.h>
+#include <toolkit/DescriptionAnnouncer.h>
 #include <toolkit/HandlerBoundary.h>
+#include <toolkit/SpinArrowButton.h>
 #include <toolkit/TButton.h>
 #include <toolkit/TLabel.h>
 #include <toolkit/TSpinEdit.h>
+#include <utility>
 
-namespace {
-
-// Tenths of a unit to a scene value: exact to double, divided there, then
-// rounded once to single.
-D3DVALUE tenths(int value)
-{
-    return static_cast<D3DVALUE>(static_cast<double>(value) / 10.0);
-}
-
-} // namespace
-
-TForm1::TForm1(QWidget *parent) : TForm(parent), m_ui(std::make_unique<Ui::TForm1>())
+TForm1::TForm1(QWidget *parent)
+    : TForm(parent), m_ui(std::make_unique<Ui::TForm1>()),
+      m_pictures(
+          [this](bool owed) {
+              if (owed)
+                  dxdraw->skipNextVBlankWait();
+              RenderAndPresent();
+          },
+          [this] { return dxdraw->inputPending(); })
 {
     m_ui->setupUi(this);
     dxdraw = m_ui->dxdraw;
@@ -39,15 +40,17 @@ TForm1::TForm1(QWidget *parent) : TForm(parent), m_ui(std::make_unique<Ui::TForm
     Label1 = m_ui->Label1;
     Label2 = m_ui->Label2;
     wireEvents();
-    for (TSpinEdit *spin : {sx, sy, sz})
-        shareAccessibleText(*spin);
+    // The view's own word on its screen's refresh, as its present has it.
+    m_pictures.setRefreshPeriod([this] { return dxdraw->refreshPeriod(); });
+    // A screen reader hears what the camera sees when it changes, wherever the focus is.
+    m_viewDescription = new DescriptionAnnouncer(dxdraw); // owned by the view
     // Each caption stands above the controls it names.
     Label2->setHeadedControls({sx, sy, sz});
     Label1->setHeadedControls({s1, s2, s3, s4, s5, s6});
     // The controls start at zero, which already leaves the camera as it is.
-    showOrientationFault(
-        classifyOrientation({tenths(s1->Value()), tenths(s2->Value()), tenths(s3->Value())},
-                            {tenths(s4->Value()), tenths(s5->Value()), tenths(s6->Value())}));
+    showOrientationFault(classifyOrientation(
+        {sceneValue(s1->Value()), sceneValue(s2->Value()), sceneValue(s3->Value())},
+        {sceneValue(s4->Value()), sceneValue(s5->Value()), sceneValue(s6->Value())}));
     // The first tab stop has the focus when the window first shows.
     Button1->setFocus();
 }
@@ -67,6 +70,10 @@ void TForm1::wireEvents()
     };
     for (const auto &[spin, handler] : spinEdits)
         connectHandler(spin, &TSpinEdit::OnChange, this, handler);
+    connect(dxdraw, &TDXDraw::OnGesture, this,
+            [this](QObject *sender, const display::ViewGesture &gesture) {
+                runHandler([&] { dxdrawGesture(sender, gesture); });
+            });
     // The view's own queued initialisation goes through the same boundary.
     dxdraw->setEventBoundary([](const std::function<void()> &run) { runHandler(run); });
 }
@@ -95,18 +102,17 @@ void TForm1::dxdrawInitialize(QObject *)
     d3drm->CreateLightRGB(D3DRMLIGHT_DIRECTIONAL, 0.6f, 0.6f, 0.6f, directional.put());
     lightFrame->AddLight(directional.get());
 
-    const TIntVector C = MakeIntVector(2, -2, 3);
-    const TIntVector B = MakeIntVector(2, -2, -1);
-    const TIntVector A = MakeIntVector(-2, -2, -1);
-    AddBox(box.get(), A, B, C, 4);
+    const ViewerBox &shape = kViewerBox;
+    AddBox(box.get(), shape.A, shape.B, shape.C, shape.height);
 
-    const D3DVECTOR boxPosition{0, 0, 15.0f};
-    boxFrame->SetPosition(scene, boxPosition.x, boxPosition.y, boxPosition.z);
+    boxFrame->SetPosition(scene, shape.position.x, shape.position.y, shape.position.z);
     boxFrame->SetOrientation(scene, 0, 0, 1, 0, 1, 0);
     boxFrame->SetRotation(scene, 0.5f, 1.0f, -0.75f, 0.5f);
     boxFrame->AddVisual(box.get());
     // No scene time ever advances, so the box stays where it was put.
-    m_box = boxVolume(A, B, C, 4, boxPosition);
+    m_box = shape.volume();
+    if (const std::optional<CameraPose> start = cameraInEffect())
+        m_home = heldPose(*start);
     // The handler's own references end here; the scene keeps what it was given.
 }
 
@@ -159,35 +165,87 @@ void TForm1::s6Change(QObject *)
     UpdateCamera();
 }
 
+void TForm1::dxdrawGesture(QObject *, const display::ViewGesture &gesture)
+{
+    if (!m_box || !m_home || arrowButtonHeld() || QApplication::activeModalWidget())
+        return;
+    const std::optional<CameraPose> camera = cameraInEffect();
+    if (!camera)
+        return;
+    // The view's pixels, as the pointer gives them; the viewport covers the whole view.
+    IDirect3DRMViewport *viewport = dxdraw->Viewport();
+    const CameraGestures::Scene scene{*m_box,
+                                      {viewport->GetField(), viewport->GetFront(),
+                                       viewport->GetBack(), dxdraw->width(), dxdraw->height()},
+                                      *m_home};
+    if (const auto values = m_gestures.step(gesture, cameraStart(*camera, cameraValues()), scene))
+        writeCamera(*values);
+}
+
+bool TForm1::arrowButtonHeld() const
+{
+    for (const TSpinEdit *spin : {s1, s2, s3, s4, s5, s6, sx, sy, sz})
+        if (spin->upButton()->isDown() || spin->downButton()->isDown())
+            return true;
+    return false;
+}
+
+CameraValues TForm1::cameraValues() const
+{
+    return {{sx->Value(), sy->Value(), sz->Value()},
+            {s1->Value(), s2->Value(), s3->Value()},
+            {s4->Value(), s5->Value(), s6->Value()}};
+}
+
+void TForm1::writeCamera(const CameraValues &values)
+{
+    const std::pair<TSpinEdit *, int> writes[] = {
+        {sx, values.position.x},  {sy, values.position.y},  {sz, values.position.z},
+        {s1, values.direction.x}, {s2, values.direction.y}, {s3, values.direction.z},
+        {s4, values.up.x},        {s5, values.up.y},        {s6, values.up.z},
+    };
+    // Each handler's UpdateCamera waits for the last value: the camera is never
+    // shown half changed, and drawn once, after the last (also when no value
+    // changed but the camera did not follow them, as after a failed step).
+    m_writingCamera = true;
+    for (const auto &[spin, value] : writes)
+        spin->changeValue(value);
+    m_writingCamera = false;
+    UpdateCamera();
+}
+
 void TForm1::UpdateCamera()
 {
-    const D3DVALUE z = tenths(sz->Value());
-    const D3DVALUE y = tenths(sy->Value());
-    const D3DVALUE x = tenths(sx->Value());
+    if (m_writingCamera)
+        return;
+    const D3DVALUE z = sceneValue(sz->Value());
+    const D3DVALUE y = sceneValue(sy->Value());
+    const D3DVALUE x = sceneValue(sx->Value());
     IDirect3DRMFrame *camera = dxdraw->Camera();
     IDirect3DRMFrame *scene = dxdraw->Scene();
     if (camera)
         camera->SetPosition(scene, x, y, z);
 
-    const D3DVALUE uz = tenths(s6->Value());
-    const D3DVALUE uy = tenths(s5->Value());
-    const D3DVALUE ux = tenths(s4->Value());
-    const D3DVALUE dz = tenths(s3->Value());
-    const D3DVALUE dy = tenths(s2->Value());
-    const D3DVALUE dx = tenths(s1->Value());
+    const D3DVALUE uz = sceneValue(s6->Value());
+    const D3DVALUE uy = sceneValue(s5->Value());
+    const D3DVALUE ux = sceneValue(s4->Value());
+    const D3DVALUE dz = sceneValue(s3->Value());
+    const D3DVALUE dy = sceneValue(s2->Value());
+    const D3DVALUE dx = sceneValue(s1->Value());
     if (camera)
         camera->SetOrientation(scene, dx, dy, dz, ux, uy, uz);
     const OrientationFault fault = classifyOrientation({dx, dy, dz}, {ux, uy, uz});
     if (fault != m_orientationFault)
         showOrientationFault(fault);
 
-    RenderAndPresent();
+    m_pictures.request();
 }
 
 void TForm1::RenderAndPresent()
 {
     dxdraw->Render();
     dxdraw->Flip();
+    m_pictures.drawn();
     describeView();
 }
 
@@ -198,28 +256,38 @@ void TForm1::showOrientationFault(OrientationFault fault)
     for (TSpinEdit *spin : {s1, s2, s3, s4, s5, s6}) {
         spin->setToolTip(text);
         // A screen reader user never hovers: the focused edit says it too.
-        shareAccessibleText(*spin, text);
+        spin->setAccessibleNote(text);
     }
 }
 
-void TForm1::describeView()
+std::optional<CameraPose> TForm1::cameraInEffect() const
 {
     IDirect3DRMFrame *scene = dxdraw->Scene();
     IDirect3DRMFrame *camera = dxdraw->Camera();
-    IDirect3DRMViewport *viewport = dxdraw->Viewport();
-    IDirect3DRMDevice *device = dxdraw->D3DRMDevice();
-    if (!m_box || !camera || !viewport || !device)
-        return;
+    if (!camera)
+        return std::nullopt;
     // The camera as its frame holds it: an orientation it refused is not guessed at.
     D3DVECTOR position{};
     D3DVECTOR direction{};
     D3DVECTOR up{};
     if (camera->GetPosition(scene, &position) != D3DRM_OK ||
         camera->GetOrientation(scene, &direction, &up) != D3DRM_OK)
+        return std::nullopt;
+    return CameraPose{{position.x, position.y, position.z},
+                      {direction.x, direction.y, direction.z},
+                      {up.x, up.y, up.z}};
+}
+
+void TForm1::describeView()
+{
+    IDirect3DRMViewport *viewport = dxdraw->Viewport();
+    IDirect3DRMDevice *device = dxdraw->D3DRMDevice();
+    if (!m_box || !viewport || !device)
         return;
-    const CameraPose pose{{position.x, position.y, position.z},
-                          {direction.x, direction.y, direction.z},
-                          {up.x, up.y, up.z}};
+    const std::optional<CameraPose> camera = cameraInEffect();
+    if (!camera)
+        return;
+    const CameraPose &pose = *camera;
     // The viewport covers the whole device.
     const ViewVolume view{viewport->GetField(), viewport->GetFront(), viewport->GetBack(),
                           device->GetWidth(), device->GetHeight()};
@@ -229,8 +297,5 @@ void TForm1::describeView()
     if (key == m_described)
         return;
     m_described = key;
-    const QString description = viewDescription(key);
-    // Setting it tells assistive technology, even when it says the same again.
-    if (description != dxdraw->accessibleDescription())
-        dxdraw->setAccessibleDescription(description);
+    m_viewDescription->setDescription(viewDescription(key));
 }

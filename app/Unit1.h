@@ -6,15 +6,21 @@
 // toolkit's handler boundary; its handlers build the scene and move the
 // camera. The orientation controls' tooltips say when their values cannot turn
 // the camera, and the view's accessible description what the camera sees of
-// the box.
+// the box. Gestures on the view write the nine spin edits, which the camera
+// follows as after typing.
 
+#include "CameraGestures.h"
+#include "CameraValues.h"
 #include "OrientationFault.h"
+#include "PicturePacer.h"
 #include "ViewDescription.h"
 
+#include <display/ViewGesture.h>
 #include <memory>
 #include <optional>
 #include <toolkit/TForm.h>
 
+class DescriptionAnnouncer;
 class TButton;
 class TDXDraw;
 class TLabel;
@@ -62,23 +68,39 @@ public slots:
     void s4Change(QObject *Sender);
     void s5Change(QObject *Sender);
     void s6Change(QObject *Sender);
+    // A gesture's step on the view: the camera's new place and aim, worked out
+    // from the camera in effect, written into the nine spin edits. Nothing
+    // before the set-up has run, after a failure, while an arrow button of a
+    // spin edit is held or while a modal window is open.
+    void dxdrawGesture(QObject *Sender, const display::ViewGesture &gesture);
 
 public:
     // Moves and turns the camera to what the nine spin edits show, in tenths
-    // of a unit, then renders and presents. Skips the camera when the view has
-    // none (its initialisation failed). The orientation controls' tooltips
-    // then name the fault of their values, if any.
+    // of a unit, then asks for its picture, which is rendered and presented at
+    // once unless further input already waits (pictures()). Skips the camera
+    // when the view has none (its initialisation failed). The orientation
+    // controls' tooltips then name the fault of their values, if any. While a
+    // gesture writes the spin edits it runs once, after the last.
     void UpdateCamera();
     // The view's render, then its present: always both, in this order. Then
     // the view's accessible description says what the camera sees of the box,
-    // worked out from the scene and the camera; assistive technology is told
-    // when, and only when, that changes.
+    // worked out from the scene and the camera; assistive technology is told,
+    // and a screen reader user hears it, when, and only when, that changes.
     void RenderAndPresent();
+    // When the camera's pictures are drawn.
+    PicturePacer &pictures() { return m_pictures; }
 
 private:
     void wireEvents();
     void showOrientationFault(OrientationFault fault);
     void describeView();
+    // The camera frame's position and orientation; nothing without a camera.
+    std::optional<CameraPose> cameraInEffect() const;
+    CameraValues cameraValues() const;
+    // Writes each spin edit whose value changes, each raising its own
+    // OnChange; then the camera takes them together and draws once.
+    void writeCamera(const CameraValues &values);
+    bool arrowButtonHeld() const;
 
     std::unique_ptr<Ui::TForm1> m_ui;
     OrientationFault m_orientationFault = OrientationFault::None;
@@ -86,4 +108,13 @@ private:
     std::optional<BoxVolume> m_box;
     // What the view's description last said; nothing before the first picture.
     std::optional<DescriptionKey> m_described;
+    // The camera as the set-up left it, for Home.
+    std::optional<CameraPose> m_home;
+    CameraGestures m_gestures;
+    PicturePacer m_pictures;
+    // While a gesture writes the spin edits: their handlers leave the camera
+    // to the write's end.
+    bool m_writingCamera = false;
+    // Sets the view's description and announces its changes.
+    DescriptionAnnouncer *m_viewDescription = nullptr;
 };

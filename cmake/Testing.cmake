@@ -14,7 +14,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/TestServers.cmake)
 function(boxviewer_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;SERVERS;FIXTURES;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} table_rows GTest::gtest GTest::gmock)
   # Widget tests bring their own main() with an application object.
   if(NOT "qt_test_main" IN_LIST T_LIBS AND NOT "application_test_main" IN_LIST T_LIBS)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)

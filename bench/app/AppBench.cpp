@@ -7,6 +7,9 @@
 //   before, and one reading back the way the driver reads fastest;
 // - SpinStep: an Up or Down key in sx until the picture is in the widget,
 //   beside the fast plain frame plus a bare widget's repaint of it;
+// - GestureStep: one motion of a drag on the view (the camera turned about the
+//   box, several spin edits written, one picture) until the picture is in the
+//   widget, beside one typed step (an Up or Down key in sx);
 // - FirstClick: in a new window whose view has just initialised, the first
 //   "Render + Flip" beside a later spin step;
 // - Allocations: the heap allocations of a warm UpdateCamera through Flip.
@@ -14,11 +17,13 @@
 
 #include "AllocationCount.h"
 #include "ErrorBoxCloser.h"
+#include "EventCounter.h"
 #include "PictureWidget.h"
 #include "ReferenceBox.h"
 #include "Rounds.h"
 #include "RoundsReporter.h"
 #include "Unit1.h"
+#include "ViewHand.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -40,26 +45,6 @@ constexpr int kWidth = 529;
 constexpr int kHeight = 377;
 constexpr int kStepsPerRound = 20;
 constexpr std::size_t kPixels = static_cast<std::size_t>(kWidth) * kHeight;
-
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *widget) : m_widget(widget) { widget->installEventFilter(this); }
-    ~PaintCounter() override { m_widget->removeEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-
-private:
-    QWidget *m_widget;
-};
 
 // How long a view may take to initialise.
 constexpr std::chrono::milliseconds kInitialising(20000);
@@ -153,7 +138,8 @@ void cameraChange(benchmark::State &state, Bench &bench)
 {
     Viewer &viewer = bench.viewer;
     viewer.hide();
-    PaintCounter paints(viewer.form.dxdraw);
+    EventCounter paints(QEvent::Paint);
+    viewer.form.dxdraw->installEventFilter(&paints);
     // Both places of the camera draw a picture of their own, and at 0 the
     // picture is the plain references' (the camera at the origin, looking
     // along +z): the same job.
@@ -216,8 +202,10 @@ void spinStep(benchmark::State &state, Bench &bench)
     const std::size_t atZero = viewer.fingerprint();
     QWidget *edit = viewer.form.sx->lineEdit();
     edit->setFocus();
-    PaintCounter viewPaints(viewer.form.dxdraw);
-    PaintCounter widgetPaints(&bench.widget);
+    EventCounter viewPaints(QEvent::Paint);
+    viewer.form.dxdraw->installEventFilter(&viewPaints);
+    EventCounter widgetPaints(QEvent::Paint);
+    bench.widget.installEventFilter(&widgetPaints);
 
     bench.fast.frame();
     const std::size_t referencePicture = fingerprint(bench.fast.pixels(), kPixels);
@@ -270,6 +258,86 @@ void spinStep(benchmark::State &state, Bench &bench)
     ratio.report(state, "ratio");
 }
 
+void gestureStep(benchmark::State &state, Bench &bench)
+{
+    Viewer &viewer = bench.viewer;
+    viewer.showExposed();
+    TForm1 &form = viewer.form;
+    ViewHand hand(form.dxdraw);
+    const QPointF centre(264, 188), left(244, 188), right(284, 188);
+    // Looking at the box from the front, a drag pressed in the view's middle (which gives
+    // the view the focus). The typed steps take the focus, which ends a drag.
+    const auto grab = [&] {
+        for (TSpinEdit *spin : {form.sx, form.sy, form.sz, form.s1, form.s2, form.s4, form.s6})
+            spin->setText(QStringLiteral("0"));
+        form.s3->setText(QStringLiteral("10"));
+        form.s5->setText(QStringLiteral("10"));
+        form.UpdateCamera();
+        hand.send(press(centre));
+    };
+    QWidget *edit = form.sx->lineEdit();
+    EventCounter viewPaints(QEvent::Paint);
+    form.dxdraw->installEventFilter(&viewPaints);
+    int written = 0;
+    QObject::connect(form.s1, &TSpinEdit::OnChange, &form, [&] { ++written; });
+    QObject::connect(form.sx, &TSpinEdit::OnChange, &form, [&] { ++written; });
+    // The two places the drag swings between.
+    grab();
+    hand.send(moveTo(right));
+    const std::size_t atRight = viewer.fingerprint();
+    hand.send(moveTo(left));
+    const std::size_t atLeft = viewer.fingerprint();
+    hand.send(release(left));
+    if (atRight == atLeft)
+        return state.SkipWithError("the drag changed no pixel");
+
+    CostSpread gesture, typed, ratio;
+    bool onePaintEach = true;
+    bool drew = true;
+    int round = 0;
+    for (auto _ : state) {
+        Cost gestureCost, typedCost;
+        inTurn(round++,
+               {[&] {
+                    grab();
+                    for (int i = 0; i < kStepsPerRound; ++i) {
+                        const int paints = viewPaints.count;
+                        const int writes = written;
+                        const bool toRight = i % 2 == 0;
+                        gestureCost += timed([&] { hand.send(moveTo(toRight ? right : left)); });
+                        onePaintEach = onePaintEach && viewPaints.count == paints + 1;
+                        // sx and s1 both (x swings from one side to the other), in one step.
+                        drew = drew && written == writes + 2 &&
+                               viewer.fingerprint() == (toRight ? atRight : atLeft);
+                    }
+                    hand.send(release(left));
+                    gestureCost = gestureCost.per(kStepsPerRound);
+                },
+                [&] {
+                    edit->setFocus();
+                    for (int i = 0; i < kStepsPerRound; ++i) {
+                        const int paints = viewPaints.count;
+                        const bool up = i % 2 == 0;
+                        typedCost +=
+                            timed([&] { QTest::keyClick(edit, up ? Qt::Key_Up : Qt::Key_Down); });
+                        onePaintEach = onePaintEach && viewPaints.count == paints + 1;
+                    }
+                    typedCost = typedCost.per(kStepsPerRound);
+                }});
+        state.SetIterationTime(gestureCost.wallMs / 1e3);
+        gesture.add(gestureCost);
+        typed.add(typedCost);
+        ratio.addRatio(gestureCost, typedCost);
+    }
+    if (!onePaintEach)
+        return state.SkipWithError("a gesture step or a typed step was not painted exactly once");
+    if (!drew)
+        return state.SkipWithError("a gesture step did not write its values and draw its picture");
+    gesture.report(state, "gesture");
+    typed.report(state, "typed");
+    ratio.report(state, "ratio");
+}
+
 void firstClick(benchmark::State &state)
 {
     CostSpread first, later, ratio;
@@ -285,7 +353,8 @@ void firstClick(benchmark::State &state)
             return state.SkipWithError(message.c_str());
         }
         QApplication::processEvents();
-        PaintCounter paints(form->dxdraw);
+        EventCounter paints(QEvent::Paint);
+        form->dxdraw->installEventFilter(&paints);
         const Cost click = timed([&] { QTest::mouseClick(form->Button1, Qt::LeftButton); });
         const std::vector<std::uint32_t> shown = offscreen::toArgb(
             form->dxdraw->Surface()->pixels(), static_cast<std::size_t>(kWidth) * kHeight,
@@ -379,6 +448,7 @@ int main(int argc, char **argv)
     };
     rounds(benchmark::RegisterBenchmark("CameraChange", cameraChange, std::ref(*bench)), 30);
     rounds(benchmark::RegisterBenchmark("SpinStep", spinStep, std::ref(*bench)), 30);
+    rounds(benchmark::RegisterBenchmark("GestureStep", gestureStep, std::ref(*bench)), 30);
     rounds(benchmark::RegisterBenchmark("FirstClick", firstClick), 10);
     rounds(benchmark::RegisterBenchmark("Allocations", allocations, std::ref(*bench)), 50);
 
@@ -404,6 +474,13 @@ int main(int argc, char **argv)
            {"viewer_cpu", "a key in sx to the picture, CPU ms"},
            {"reference_cpu", "plain frame and a bare repaint, CPU ms"},
            {"ratio_cpu", "viewer / reference, CPU"}}},
+         {"GestureStep",
+          {{"gesture_wall", "a drag's step to the picture, wall ms"},
+           {"typed_wall", "a key in sx to the picture, wall ms"},
+           {"ratio_wall", "gesture / typed, wall"},
+           {"gesture_cpu", "a drag's step to the picture, CPU ms"},
+           {"typed_cpu", "a key in sx to the picture, CPU ms"},
+           {"ratio_cpu", "gesture / typed, CPU"}}},
          {"FirstClick",
           {{"first_wall", "first Render + Flip, wall ms"},
            {"later_wall", "a later step, wall ms"},
@@ -422,6 +499,7 @@ int main(int argc, char **argv)
           "camera change -> pixels / plain reading fast, CPU"},
          {"SpinStep", "ratio_wall", 1.1, "spin step -> picture / plain frame + repaint, wall"},
          {"SpinStep", "ratio_cpu", 1.1, "spin step -> picture / plain frame + repaint, CPU"},
+         {"GestureStep", "ratio_wall", 1.1, "gesture step -> picture / typed step, wall"},
          {"FirstClick", "ratio_wall", 2.0, "click -> first picture / a later step, wall"},
          {"Allocations", "ours", 0.0, "heap allocations, warm UpdateCamera through Flip"}});
     bench.reset();

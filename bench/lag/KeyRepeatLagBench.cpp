@@ -6,6 +6,10 @@
 //          then show the box where 200 steps put it (no step lost);
 //   close: from a close request sent right after a second such burst (Down)
 //          to the program's exit.
+// The same two figures for the wheel over sx turned as fast as the X server
+// takes it (1,500 notches up, then 1,400 down: the view must end 100 steps on),
+// and the lag for a Shift drag on the view of 1,000 motions as fast as the
+// server takes them (the box's edge must end under where the pointer let go).
 // Each benchmark iteration is one round with a program of its own; the
 // counters are min / median / max over the rounds, in milliseconds.
 // --program=PATH measures another build of the program (e.g. an older one, for a
@@ -21,6 +25,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -34,6 +39,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kRate = 200;  // keys a second
 constexpr int kSteps = 200; // one second of them
+constexpr int kNotchesUp = 1500;
+constexpr int kNotchesDown = 1400;
+constexpr int kDragMotions = 1000;
 constexpr int kStart = -100;
 // The row through the view's centre; the box's front face crosses it.
 constexpr int kRow = 188;
@@ -72,18 +80,50 @@ public:
     {
         const Clock::time_point last = burst("Up");
         const Clock::time_point changed = settle();
-        const int edge = rightEdge(row());
-        const int expected =
-            static_cast<int>(264 + (2.0 - (kStart + kSteps) / 10.0) * kPixelsPerUnit);
-        if (std::abs(edge - expected) > 3)
-            throw std::runtime_error("the view shows the box's edge at " + std::to_string(edge) +
-                                     ", not at " + std::to_string(expected) + ": steps were lost");
+        expectRightEdgeAt(kStart + kSteps);
         return std::max(0.0, msBetween(last, changed));
     }
 
-    double closeMs()
+    double wheelLagMs()
     {
-        burst("Down");
+        const Clock::time_point last = wheelStorm();
+        const int tenths = kStart + kNotchesUp - kNotchesDown;
+        const Clock::time_point changed = settle(
+            [&](const QImage &line) { return std::abs(rightEdge(line) - edgeAt(tenths)) <= 3; });
+        expectRightEdgeAt(tenths);
+        return std::max(0.0, msBetween(last, changed));
+    }
+
+    double dragLagMs()
+    {
+        // Grabbing the front face, which shows at the view's right.
+        const int before = leftEdge(row());
+        const QPoint from = m_origin + kView + QPoint(before + 20, kRow);
+        const QPoint to = from - QPoint(200, 0);
+        m_keys->movePointer(from);
+        m_keys->key("Shift_L", true);
+        m_keys->button(1, true);
+        for (int i = 1; i <= kDragMotions; ++i)
+            m_keys->movePointer(from + (to - from) * i / kDragMotions);
+        m_keys->button(1, false);
+        m_keys->key("Shift_L", false);
+        const Clock::time_point last = Clock::now();
+        const Clock::time_point changed = settle(
+            [&](const QImage &line) { return std::abs(leftEdge(line) - (before - 200)) <= 2; });
+        const int edge = leftEdge(row());
+        if (std::abs(edge - (before - 200)) > 2)
+            throw std::runtime_error("the box's edge ended at " + std::to_string(edge) +
+                                     ", not under the pointer at " + std::to_string(before - 200));
+        return std::max(0.0, msBetween(last, changed));
+    }
+
+    // Closing right after a storm of the given kind.
+    double closeMs(bool afterWheel = false)
+    {
+        if (afterWheel)
+            wheelStorm();
+        else
+            burst("Down");
         const Clock::time_point asked = Clock::now();
         m_x->closeWindow(m_window);
         if (!m_program.waitForExit(60s))
@@ -100,6 +140,38 @@ private:
             if (qGreen(line.pixel(x, 0)) > 100)
                 return x;
         return -1;
+    }
+
+    static int leftEdge(const QImage &line)
+    {
+        for (int x = 0; x < line.width(); ++x)
+            if (qGreen(line.pixel(x, 0)) > 100)
+                return x;
+        return -1;
+    }
+
+    // The box's front face's right edge where the camera at sx = tenths puts it.
+    static int edgeAt(int tenths)
+    {
+        return static_cast<int>(264 + (2.0 - tenths / 10.0) * kPixelsPerUnit);
+    }
+
+    void expectRightEdgeAt(int tenths)
+    {
+        const int edge = rightEdge(row());
+        const int expected = edgeAt(tenths);
+        if (std::abs(edge - expected) > 3)
+            throw std::runtime_error("the view shows the box's edge at " + std::to_string(edge) +
+                                     ", not at " + std::to_string(expected) + ": steps were lost");
+    }
+
+    // The wheel over sx, kNotchesUp notches then kNotchesDown back, as fast as the server
+    // takes them, from a connection of its own; when the last went.
+    Clock::time_point wheelStorm()
+    {
+        m_keys->scroll(m_origin + kSx, kNotchesUp);
+        m_keys->scroll(m_origin + kSx, -kNotchesDown);
+        return Clock::now();
     }
 
     void enter(QPoint spin, const QString &text)
@@ -122,13 +194,16 @@ private:
         return Clock::now();
     }
 
-    // Watches the view's centre row until it has not changed for a second; when it last did.
-    Clock::time_point settle()
+    // Watches the view's centre row until it shows what done asks for (anything, by
+    // default) and has not changed for a second; when it last did. A view that passes
+    // through pictures without the box for a while (a backlog of steps far to one side) is
+    // not taken for a settled one.
+    Clock::time_point settle(const std::function<bool(const QImage &)> &done = nullptr)
     {
         QImage seen = row();
         Clock::time_point changed = Clock::now();
         const Clock::time_point giveUp = changed + 60s;
-        while (Clock::now() - changed < 1s) {
+        while (Clock::now() - changed < 1s || (done && !done(seen))) {
             if (Clock::now() > giveUp)
                 throw std::runtime_error("the view never settled");
             const QImage now = row();
@@ -148,15 +223,34 @@ private:
     QPoint m_origin;
 };
 
-void keyRepeatLag(benchmark::State &state, const QString &program)
+enum class Storm
+{
+    HeldKey,
+    Wheel,
+    Drag,
+};
+
+void inputLag(benchmark::State &state, const QString &program, Storm storm)
 {
     Spread lag, close;
     try {
         for (auto _ : state) {
             Round round(program);
-            const double lagged = round.lagMs();
+            double lagged = 0;
+            switch (storm) {
+            case Storm::HeldKey:
+                lagged = round.lagMs();
+                close.add(round.closeMs());
+                break;
+            case Storm::Wheel:
+                lagged = round.wheelLagMs();
+                close.add(round.closeMs(true));
+                break;
+            case Storm::Drag:
+                lagged = round.dragLagMs();
+                break;
+            }
             lag.add(lagged);
-            close.add(round.closeMs());
             state.SetIterationTime(lagged / 1e3);
         }
     } catch (const std::exception &error) {
@@ -164,7 +258,8 @@ void keyRepeatLag(benchmark::State &state, const QString &program)
         return;
     }
     lag.report(state, "lag");
-    close.report(state, "close");
+    if (!close.empty())
+        close.report(state, "close");
 }
 
 } // namespace
@@ -179,10 +274,13 @@ int main(int argc, char **argv)
         if (argument.starts_with("--program="))
             program = QString::fromStdString(argument.substr(10));
     }
-    benchmark::RegisterBenchmark("KeyRepeatLag/200Hz", keyRepeatLag, program)
-        ->Iterations(5)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+    for (const auto &[name, storm] : {std::pair("KeyRepeatLag/200Hz", Storm::HeldKey),
+                                      std::pair("WheelStorm/1500up1400down", Storm::Wheel),
+                                      std::pair("DragStorm/1000motions", Storm::Drag)})
+        benchmark::RegisterBenchmark(name, inputLag, program, storm)
+            ->Iterations(5)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

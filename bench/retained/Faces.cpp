@@ -1,16 +1,22 @@
 #include "Faces.h"
 
 #include <cmath>
+#include <scene/ViewerBox.h>
 
 std::vector<Polygon> boxFaces()
 {
-    auto at = [](float x, float y, float z) { return D3DVECTOR{x, y, z + 15.0f}; };
-    return {{at(-2, -2, -1), at(-2, 2, -1), at(2, 2, -1), at(2, -2, -1)},
-            {at(2, -2, 3), at(2, 2, 3), at(-2, 2, 3), at(-2, -2, 3)},
-            {at(-2, -2, -1), at(-2, -2, 3), at(-2, 2, 3), at(-2, 2, -1)},
-            {at(2, -2, -1), at(2, 2, -1), at(2, 2, 3), at(2, -2, 3)},
-            {at(-2, -2, -1), at(2, -2, -1), at(2, -2, 3), at(-2, -2, 3)},
-            {at(-2, 2, -1), at(-2, 2, 3), at(2, 2, 3), at(2, 2, -1)}};
+    // The box's extent along each axis once placed, low and high; the faces in
+    // AddBox's order: front, back, left, right, bottom, top.
+    const BoxVolume box = kViewerBox.volume();
+    const float x0 = static_cast<float>(box.min.x), x1 = static_cast<float>(box.max.x);
+    const float y0 = static_cast<float>(box.min.y), y1 = static_cast<float>(box.max.y);
+    const float z0 = static_cast<float>(box.min.z), z1 = static_cast<float>(box.max.z);
+    return {{{x0, y0, z0}, {x0, y1, z0}, {x1, y1, z0}, {x1, y0, z0}},
+            {{x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}, {x0, y0, z1}},
+            {{x0, y0, z0}, {x0, y0, z1}, {x0, y1, z1}, {x0, y1, z0}},
+            {{x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}, {x1, y0, z1}},
+            {{x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1}},
+            {{x0, y1, z0}, {x0, y1, z1}, {x1, y1, z1}, {x1, y1, z0}}};
 }
 
 std::vector<Polygon> gridFaces(int count)

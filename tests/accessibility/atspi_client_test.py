@@ -145,7 +145,7 @@ class ScreenReaderTest(unittest.TestCase):
     def test_every_spin_edit_is_a_spin_button_with_its_value_range_step_and_text(self):
         spins = self.children(pyatspi.ROLE_SPIN_BUTTON)
         self.assertEqual([s.name for s in spins], [name for name, _ in SPINS])
-        for spin in spins:
+        for spin, (_, caption) in zip(spins, SPINS):
             with self.subTest(spin.name):
                 value = spin.queryValue()
                 self.assertEqual(value.currentValue, 0)
@@ -153,7 +153,11 @@ class ScreenReaderTest(unittest.TestCase):
                 self.assertEqual(value.maximumValue, 2**31 - 1)
                 self.assertEqual(value.minimumIncrement, 1)
                 self.assertEqual(spin.queryText().getText(0, -1), "0")
-                self.assertTrue(spin.description.endswith("10 is one unit."), spin.description)
+                # The orientation controls also say why the camera does not turn yet.
+                ending = ("10 is one unit." if caption == POSITION else
+                          "10 is one unit. The direction is zero: the camera keeps its last "
+                          "orientation.")
+                self.assertTrue(spin.description.endswith(ending), spin.description)
 
     def test_each_caption_is_a_label_for_the_controls_below_it(self):
         labels = self.children(pyatspi.ROLE_LABEL)

@@ -72,13 +72,19 @@ TEST_P(AccessibleControl, HasItsNameAndDescription)
     auto *control = form->findChild<QWidget *>(c.object);
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(accessibleText(control, QAccessible::Name), c.name);
-    EXPECT_EQ(accessibleText(control, QAccessible::Description), c.description);
+    EXPECT_EQ(control->accessibleDescription().toStdString(), c.description);
 
-    if (auto *spin = qobject_cast<TSpinEdit *>(control)) {
-        // The focus goes to the inner edit, so that is what is announced.
-        EXPECT_EQ(accessibleText(spin->lineEdit(), QAccessible::Name), c.name);
+    auto *spin = qobject_cast<TSpinEdit *>(control);
+    if (!spin) {
+        EXPECT_EQ(accessibleText(control, QAccessible::Description), c.description);
+    } else {
+        // What the tooltip says of the value follows the description: the spin edit
+        // takes the focus and is announced with it.
         const std::string note =
             spin->toolTip().isEmpty() ? "" : " " + spin->toolTip().toStdString();
+        EXPECT_EQ(accessibleText(spin, QAccessible::Description), c.description + note);
+        // Its line edit, should a screen reader meet it, reads the same.
+        EXPECT_EQ(accessibleText(spin->lineEdit(), QAccessible::Name), c.name);
         EXPECT_EQ(accessibleText(spin->lineEdit(), QAccessible::Description), c.description + note);
         EXPECT_EQ(accessibleText(spin->lineEdit(), QAccessible::Value), "0");
         EXPECT_EQ(accessibleText(spin->upButton(), QAccessible::Name), "Step up");
@@ -135,13 +141,13 @@ TEST_F(ExplainingWindow, TheFocusedOrientationControlAlsoSaysWhyTheCameraDoesNot
     show();
     const std::string described =
         "The x part of the direction the camera looks in; 10 is one unit.";
-    EXPECT_EQ(accessibleText(form->s1->lineEdit(), QAccessible::Description),
+    EXPECT_EQ(accessibleText(form->s1, QAccessible::Description),
               described + " The direction is zero: the camera keeps its last orientation.");
     form->s3->setText("10");
     form->s5->setText("10");
     form->UpdateCamera();
-    EXPECT_EQ(accessibleText(form->s1->lineEdit(), QAccessible::Description), described);
-    EXPECT_EQ(accessibleText(form->s1, QAccessible::Description), described)
+    EXPECT_EQ(accessibleText(form->s1, QAccessible::Description), described);
+    EXPECT_EQ(form->s1->accessibleDescription().toStdString(), described)
         << "the control's own description stays as it is";
 }
 

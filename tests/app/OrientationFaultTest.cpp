@@ -3,6 +3,7 @@
 
 #include "Root.h"
 
+#include <CaseName.h>
 #include <OrientationFault.h>
 #include <array>
 #include <cstdint>
@@ -12,6 +13,8 @@
 #include <string>
 
 namespace {
+
+using rows::PrintTo;
 
 constexpr int kMax = std::numeric_limits<std::int32_t>::max();
 constexpr int kMin = std::numeric_limits<std::int32_t>::min();
@@ -64,11 +67,6 @@ struct FaultCase
     OrientationFault fault;
 };
 
-void PrintTo(const FaultCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 const FaultCase kFaultCases[] = {
     {"DefaultOrientation", {0, 0, 10, 0, 10, 0}, OrientationFault::None},
     {"UpNotPerpendicularStillTurns", {0, 0, 10, 0, 10, 10}, OrientationFault::None},
@@ -101,7 +99,7 @@ TEST_P(OrientationFaultTest, NamesTheFaultExactlyWhenTheCameraKeepsItsOrientatio
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, OrientationFaultTest, ::testing::ValuesIn(kFaultCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+                         CaseName());
 
 // Every combination of a few values per control: the judgement and the
 // layer's never disagree.

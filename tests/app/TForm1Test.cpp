@@ -1,5 +1,6 @@
 #include "RecordingWindow.h"
 
+#include <CaseName.h>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,8 @@
 
 namespace {
 
+using rows::PrintTo;
+
 using recording::Log;
 using recording::nameOf;
 
@@ -31,11 +34,6 @@ struct ControlCase
     QRect geometry;
     const char *text; // caption, or the spin edit's text
 };
-
-void PrintTo(const ControlCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 const ControlCase kControls[] = {
     {"Label1", "TLabel", {568, 184, 115, 13}, "Camera Orientation (*10)"},
@@ -86,8 +84,7 @@ TEST_P(WindowControls, StandsAtItsStoredPlaceWithItsCaption)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stored, WindowControls, ::testing::ValuesIn(kControls),
-                         [](const auto &testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stored, WindowControls, ::testing::ValuesIn(kControls), CaseName());
 
 TEST_F(Window, CreatesItsControlsInTheStoredOrder)
 {
@@ -176,8 +173,7 @@ TEST_F(Window, FocusStartsOnTheButtonAndTabRunsThroughTheSpinEditsInOrder)
                                          form->s6, form->sx, form->sy, form->sz};
     for (TSpinEdit *spin : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), spin->lineEdit())
-            << spin->objectName().toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), spin) << spin->objectName().toStdString();
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), form->Button1) << "the view is no tab stop";
@@ -271,11 +267,6 @@ struct CameraCase
     std::vector<D3DVALUE> orientation;
 };
 
-void PrintTo(const CameraCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 const CameraCase kCameraCases[] = {
     {"OneTenthIsTheNearestSingle",
      {"1", "0", "0", "0", "0", "0", "0", "0", "0"},
@@ -330,8 +321,7 @@ TEST_P(CameraControls, PassTheValuesInTenthsToTheCamera)
     EXPECT_EQ(calls[start + 4].text, "device1.Update()");
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, CameraControls, ::testing::ValuesIn(kCameraCases),
-                         [](const auto &testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, CameraControls, ::testing::ValuesIn(kCameraCases), CaseName());
 
 class EachCameraControl : public Window, public ::testing::WithParamInterface<const char *>
 {

@@ -6,6 +6,7 @@
 // through the same camera, for which sides show.
 
 #include <AskedToolTip.h>
+#include <CaseName.h>
 #include <QAccessible>
 #include <QApplication>
 #include <QTest>
@@ -22,6 +23,7 @@
 #include <optional>
 #include <retained/RefPtr.h>
 #include <scene/UObjects.h>
+#include <scene/ViewerBox.h>
 #include <string>
 #include <toolkit/TButton.h>
 #include <toolkit/TSpinEdit.h>
@@ -29,12 +31,10 @@
 
 namespace {
 
+using rows::PrintTo;
+
 // The scene's box as dxdrawInitialize builds it.
-const TIntVector kA = MakeIntVector(-2, -2, -1);
-const TIntVector kB = MakeIntVector(2, -2, -1);
-const TIntVector kC = MakeIntVector(2, -2, 3);
-constexpr int kHeight = 4;
-constexpr D3DVECTOR kBoxPosition{0, 0, 15};
+const ViewerBox &kBox = kViewerBox;
 
 // The colour each of AddBox's faces, in the order it makes them, is drawn in, and
 // the side it is: front, back, left, right, bottom, top.
@@ -118,11 +118,6 @@ struct ShotCase
     const char *description;
 };
 
-void PrintTo(const ShotCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 class ViewDescriptionGlTest : public ::testing::Test
 {
 protected:
@@ -165,8 +160,7 @@ protected:
         IDirect3DRMViewport *viewport = form->dxdraw->Viewport();
         const ViewVolume view{viewport->GetField(), viewport->GetFront(), viewport->GetBack(),
                               width(), height()};
-        return viewFacts(boxVolume(kA, kB, kC, kHeight, kBoxPosition),
-                         {{p.x, p.y, p.z}, {d.x, d.y, d.z}, {u.x, u.y, u.z}}, view);
+        return viewFacts(kBox.volume(), {{p.x, p.y, p.z}, {d.x, d.y, d.z}, {u.x, u.y, u.z}}, view);
     }
 
     int width() const { return form->dxdraw->Surface()->width(); }
@@ -192,8 +186,8 @@ protected:
         d3drm->CreateFrame(scene.get(), boxFrame.put());
         d3drm->CreateMeshBuilder(mesh.put());
         ColouringBuilder colouring(mesh.get());
-        AddBox(&colouring, kA, kB, kC, kHeight);
-        boxFrame->SetPosition(scene.get(), kBoxPosition.x, kBoxPosition.y, kBoxPosition.z);
+        AddBox(&colouring, kBox.A, kBox.B, kBox.C, kBox.height);
+        boxFrame->SetPosition(scene.get(), kBox.position.x, kBox.position.y, kBox.position.z);
         boxFrame->AddVisual(mesh.get());
         d3drm->CreateLightRGB(D3DRMLIGHT_AMBIENT, 1, 1, 1, light.put());
         scene->AddLight(light.get());
@@ -311,8 +305,7 @@ const ShotCase kShots[] = {
      "What the camera sees: nothing. The box is beyond the far end of the view."},
 };
 
-INSTANTIATE_TEST_SUITE_P(Shots, ViewFromCamera, ::testing::ValuesIn(kShots),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shots, ViewFromCamera, ::testing::ValuesIn(kShots), CaseName());
 
 TEST_F(ViewDescriptionGlTest, TheStartPictureIsDescribedOnceDrawn)
 {
@@ -340,7 +333,12 @@ TEST_F(ViewDescriptionGlTest, TheTooltipNamesThisMachinesSoftwareDeviceAndTheRen
     const int depth = form->dxdraw->Surface()->depthBits();
     ASSERT_GT(depth, 0);
     const std::string device = form->dxdraw->D3DRMDevice()->GetDriverName();
-    const std::string toolTip = askedToolTip(*form->dxdraw);
+    // Its gestures follow, after a blank line (the window's tests read those words).
+    std::string toolTip = askedToolTip(*form->dxdraw);
+    const std::string use = "\n\n" + form->dxdraw->whatsThis().toStdString();
+    ASSERT_GT(toolTip.size(), use.size());
+    EXPECT_EQ(toolTip.substr(toolTip.size() - use.size()), use);
+    toolTip.resize(toolTip.size() - use.size());
     const std::string fixed =
         "Device: " + device + " (software)\nDepth buffer: " + std::to_string(depth) + "-bit\n";
     EXPECT_EQ(toolTip.substr(0, fixed.size()), fixed);

@@ -1,15 +1,19 @@
 // The window as a screen reader user meets it, read through Qt's accessibility
 // interfaces as its AT-SPI bridge reads them: a frame, spin buttons with values
 // and the captions that head them; a value set through them moves the camera;
-// and the view's description, told when and only when it changes.
+// and the view's description, told and announced when and only when it changes.
 
 #include "RecordingWindow.h"
 
 #include <ActiveAccessibility.h>
 #include <QAccessible>
 #include <QLineEdit>
+#include <QString>
+#include <ViewHand.h>
+#include <algorithm>
 #include <limits>
 #include <string>
+#include <toolkit/DescriptionAnnouncer.h>
 #include <toolkit/TButton.h>
 #include <toolkit/TLabel.h>
 #include <toolkit/TSpinEdit.h>
@@ -118,9 +122,17 @@ protected:
         accessibility::clear();
     }
 
+    // Told as a change of the view's description, and spoken as its notification.
     int announced() const
     {
-        return accessibility::count(form->dxdraw, QAccessible::DescriptionChanged);
+        const int told = accessibility::count(form->dxdraw, QAccessible::DescriptionChanged);
+        const int shown = accessibility::count(announcer(), QAccessible::ObjectShow);
+        EXPECT_EQ(told, shown);
+        return told;
+    }
+    DescriptionAnnouncer *announcer() const
+    {
+        return form->dxdraw->findChild<DescriptionAnnouncer *>();
     }
     std::string description() const
     {
@@ -158,6 +170,57 @@ TEST_F(ViewAnnouncement, IsToldOnlyWhenTheDescriptionChanges)
     standAt("160");
     EXPECT_EQ(description(), "What the camera sees: nothing. The camera is inside the box.");
     EXPECT_EQ(announced(), 3);
+}
+
+TEST_F(ViewAnnouncement, AGestureStepTellsEachChangedValueOnceAndTheDescriptionFollows)
+{
+    standAt("0");
+    std::vector<QString> before;
+    std::vector<TSpinEdit *> spins{form->sx, form->sy, form->sz, form->s1, form->s2,
+                                   form->s3, form->s4, form->s5, form->s6};
+    for (TSpinEdit *spin : spins)
+        before.push_back(spin->text());
+    accessibility::clear();
+    // One motion of a drag turns the camera round the box: several values at once.
+    ViewHand hand(form->dxdraw);
+    hand.send({press({264, 188}), moveTo({364, 188})});
+    int changed = 0;
+    for (size_t i = 0; i < spins.size(); ++i) {
+        const bool differs = spins[i]->text() != before[i];
+        changed += differs ? 1 : 0;
+        EXPECT_EQ(accessibility::count(spins[i], QAccessible::ValueChanged), differs ? 1 : 0)
+            << spins[i]->objectName().toStdString();
+    }
+    EXPECT_GE(changed, 3);
+    // Turned fifty degrees round it, the camera to the left: its left face now shows.
+    EXPECT_EQ(announced(), 1);
+    EXPECT_EQ(description(), "What the camera sees: the box in the centre, filling about 7% of "
+                             "the view, showing its front and left faces.");
+    hand.send(release({364, 188}));
+}
+
+// A screen reader speaks what it is told in order: the new value of the focused spin edit,
+// then what the camera sees now.
+TEST_F(ViewAnnouncement, ComesAfterTheValueThatChangedIt)
+{
+    form->s3->setText("10");
+    form->s5->setText("10");
+    form->sz->setFocus(Qt::TabFocusReason);
+    accessibility::clear();
+    QTest::keyClick(form->sz, Qt::Key_Up);
+    const std::vector<accessibility::Sent> sent = accessibility::sent();
+    const auto at = [&](QObject *object, QAccessible::Event type) {
+        return std::find_if(sent.begin(), sent.end(),
+                            [&](const accessibility::Sent &e) {
+                                return e.object == object && e.type == type;
+                            }) -
+               sent.begin();
+    };
+    const auto value = at(form->sz, QAccessible::ValueChanged);
+    const auto shown = at(announcer(), QAccessible::ObjectShow);
+    ASSERT_LT(shown, static_cast<long>(sent.size())) << "the new picture was not announced";
+    EXPECT_LT(value, shown);
+    EXPECT_EQ(announced(), 1);
 }
 
 } // namespace

@@ -6,10 +6,13 @@
 #include "ErrorBoxCloser.h"
 #include "RecordingWindow.h"
 
+#include <CaseName.h>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QTimerEvent>
+#include <ViewHand.h>
 #include <algorithm>
 #include <display/TDXDraw.h>
 #include <gtest/gtest.h>
@@ -20,6 +23,8 @@
 #include <toolkit/TSpinEdit.h>
 
 namespace {
+
+using rows::PrintTo;
 
 class WindowBoundary : public RecordingWindow
 {
@@ -104,11 +109,6 @@ struct InitialisationCase
     const char *message;
 };
 
-void PrintTo(const InitialisationCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 class SetUpHandlerFails : public WindowBoundary,
                           public ::testing::WithParamInterface<InitialisationCase>
 {
@@ -135,7 +135,7 @@ const InitialisationCase kInitialisationCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Handlers, SetUpHandlerFails, ::testing::ValuesIn(kInitialisationCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+                         CaseName());
 
 TEST_F(WindowBoundary, AFailedInitialisationShowsItsMessageOnceAndTheWindowGoesOn)
 {
@@ -179,6 +179,42 @@ TEST_F(WindowBoundary, AFailedRepeatedStepShowsTheBoxOnceAndTheRepeatStops)
     QTest::mouseClick(&up, Qt::LeftButton, {}, up.rect().center());
     EXPECT_EQ(form->sx->text(), "3");
     EXPECT_EQ(counted(camera() + ".SetPosition("), positions + 1);
+    EXPECT_EQ(closer.boxes(), 1);
+}
+
+TEST_F(WindowBoundary, AFailedGestureStepShowsTheBoxOnceAndTheViewTakesNothingWhileItIsOpen)
+{
+    show();
+    form->s3->setText("10");
+    form->s5->setText("10");
+    form->UpdateCamera();
+    ViewHand hand(form->dxdraw);
+    // Run inside the box's own event loop: a notch and a drag over the view meanwhile.
+    bool boxOpen = false;
+    long positionsWhileOpen = -1;
+    QTimer::singleShot(0, [&] {
+        boxOpen = QApplication::activeModalWidget() != nullptr;
+        const long before = counted(camera() + ".SetPosition(");
+        hand.send({wheel(120), press({200, 150}), moveTo({260, 190}), release({260, 190})});
+        positionsWhileOpen = counted(camera() + ".SetPosition(") - before;
+    });
+    log->throwAt(camera() + ".SetPosition(", "Camera lost");
+    ErrorBoxCloser closer;
+    hand.send(wheel(120));
+    expectOneBox(closer, "Camera lost.");
+    EXPECT_TRUE(boxOpen);
+    EXPECT_EQ(positionsWhileOpen, 0) << "a gesture moved the camera behind the box";
+    EXPECT_EQ(form->sz->text(), "16") << "the step's values stand";
+
+    expectUsable();
+    // The camera stayed where it was: the next notch, from there, gives the values the
+    // spin edits show, and the camera takes them; the one after goes on from there.
+    const long positions = counted(camera() + ".SetPosition(");
+    hand.send(wheel(120));
+    EXPECT_EQ(form->sz->text(), "16");
+    EXPECT_EQ(counted(camera() + ".SetPosition("), positions + 1);
+    hand.send(wheel(120));
+    EXPECT_EQ(form->sz->text(), "30");
     EXPECT_EQ(closer.boxes(), 1);
 }
 

@@ -1,10 +1,12 @@
 // The window's tooltips: the orientation controls name a fault of their values
-// while there is one, and the view names its state and device.
+// while there is one, and the view names its state and device, then its gestures.
 
 #include "RecordingWindow.h"
 
 #include <AskedToolTip.h>
+#include <CaseName.h>
 #include <EventCounter.h>
+#include <QAccessible>
 #include <QEvent>
 #include <QLineEdit>
 #include <array>
@@ -16,6 +18,8 @@
 using namespace std::chrono_literals;
 
 namespace {
+
+using rows::PrintTo;
 
 // What the window explains: tooltips and accessible text.
 using ExplainingWindow = RecordingWindow;
@@ -31,11 +35,6 @@ struct OrientationCase
     std::array<const char *, 6> texts; // s1 ... s6
     const char *toolTip;
 };
-
-void PrintTo(const OrientationCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 const OrientationCase kOrientationCases[] = {
     {"DefaultOrientation", {"0", "0", "10", "0", "10", "0"}, ""},
@@ -77,7 +76,7 @@ TEST_P(OrientationToolTip, NamesTheFaultOnEveryOrientationControlAndOnlyThere)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, OrientationToolTip, ::testing::ValuesIn(kOrientationCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+                         CaseName());
 
 TEST_F(ExplainingWindow, OrientationToolTipsFollowTheUsersEditsAndClearOnceSound)
 {
@@ -117,12 +116,25 @@ TEST_F(ExplainingWindow, RendersSetNoTooltipWhileTheFaultStaysTheSame)
     EXPECT_EQ(form->s1->toolTip(), "");
 }
 
-TEST_F(ExplainingWindow, TheViewNamesItsStateThenTheRecordingDevice)
+// What the view says of its gestures, in its tooltip once it can be used and as its
+// accessible help.
+const char kViewUse[] =
+    "Drag to turn the camera around the box; drag with Shift held, or with the right or "
+    "middle button, to move it sideways; turn the wheel or pinch to bring it nearer or "
+    "farther. Esc during a drag puts the camera back. Once the view is clicked: the arrow keys "
+    "turn the camera, Shift and the arrow keys move it, + and - bring it nearer and farther, "
+    "Home puts it back where it started. The nine spin edits follow each move.";
+
+TEST_F(ExplainingWindow, TheViewNamesItsStateThenTheRecordingDeviceThenItsGestures)
 {
     EXPECT_EQ(askedToolTip(*form->dxdraw), "Not initialised yet.");
+    EXPECT_EQ(
+        QAccessible::queryAccessibleInterface(form->dxdraw)->text(QAccessible::Help).toStdString(),
+        kViewUse);
     show();
+    const std::string use = std::string("\n\n") + kViewUse;
     EXPECT_EQ(askedToolTip(*form->dxdraw),
-              "Device: recording (software)\nDepth buffer: 24-bit\nLast render: none yet");
+              "Device: recording (software)\nDepth buffer: 24-bit\nLast render: none yet" + use);
 
     auto clock = std::chrono::steady_clock::time_point{} + 1s;
     form->dxdraw->setRenderClock([&clock] {
@@ -131,7 +143,7 @@ TEST_F(ExplainingWindow, TheViewNamesItsStateThenTheRecordingDevice)
     });
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     EXPECT_EQ(askedToolTip(*form->dxdraw),
-              "Device: recording (software)\nDepth buffer: 24-bit\nLast render: 1.2 ms");
+              "Device: recording (software)\nDepth buffer: 24-bit\nLast render: 1.2 ms" + use);
 }
 
 TEST_F(ExplainingWindow, AfterAFailureTheViewNamesItWithTheMessageShown)

@@ -1,11 +1,14 @@
 // A set-up failure's words and cause: the line standard error gets, kept to one line, and
 // the wording of a retained-mode call that failed.
 
+#include <CaseName.h>
 #include <display/DisplayError.h>
 #include <gtest/gtest.h>
 #include <string>
 
 namespace {
+
+using rows::PrintTo;
 
 struct LineCase
 {
@@ -13,11 +16,6 @@ struct LineCase
     std::string cause;
     std::string line;
 };
-
-void PrintTo(const LineCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class DisplayErrorLine : public ::testing::TestWithParam<LineCase>
 {
@@ -42,8 +40,7 @@ const LineCase kLineCases[] = {
      "Surface cannot be made: /home/jos\xc3\xa9/libd3drm.so: cannot be opened"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Causes, DisplayErrorLine, ::testing::ValuesIn(kLineCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Causes, DisplayErrorLine, ::testing::ValuesIn(kLineCases), CaseName());
 
 TEST(FailedCall, NamesTheResultOrSaysNoObjectCame)
 {

@@ -4,6 +4,7 @@
 
 #include "FaultyDisplayDriver.h"
 
+#include <CaseName.h>
 #include <RecordingDisplayDriver.h>
 #include <algorithm>
 #include <display/DisplayError.h>
@@ -14,6 +15,8 @@
 #include <vector>
 
 namespace {
+
+using rows::PrintTo;
 
 using Lines = std::vector<std::string>;
 
@@ -80,11 +83,6 @@ struct SurfaceReasonCase
     const char *message;
 };
 
-void PrintTo(const SurfaceReasonCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 class SurfaceReasonTest : public DisplaySessionTest,
                           public ::testing::WithParamInterface<SurfaceReasonCase>
 {
@@ -112,7 +110,7 @@ const SurfaceReasonCase kSurfaceReasonCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Reasons, SurfaceReasonTest, ::testing::ValuesIn(kSurfaceReasonCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+                         CaseName());
 
 TEST_F(DisplaySessionTest, AnEmptySizeMakesNoSurface)
 {

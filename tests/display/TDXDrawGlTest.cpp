@@ -5,6 +5,7 @@
 #include "StoredOptions.h"
 
 #include <AskedToolTip.h>
+#include <CaseName.h>
 #include <EglDisplayDriver.h>
 #include <LitSquare.h>
 #include <QApplication>
@@ -19,7 +20,12 @@
 #include <gtest/gtest.h>
 #include <offscreen/PixelLayout.h>
 
+// For the rows both outside and inside the file's unnamed namespace.
+using rows::PrintTo;
+
 namespace {
+
+using rows::PrintTo;
 
 constexpr QRgb kBlack = 0xff000000u;
 
@@ -192,11 +198,6 @@ struct RealFailureCase
     const char *message;
 };
 
-void PrintTo(const RealFailureCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 class TDXDrawGlFailureTest : public TDXDrawGlTest,
                              public ::testing::WithParamInterface<RealFailureCase>
 {
@@ -240,7 +241,7 @@ const RealFailureCase kRealFailureCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Steps, TDXDrawGlFailureTest, ::testing::ValuesIn(kRealFailureCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+                         CaseName());
 
 // A view on the real driver behind the fault decorator, showing the lit square.
 class LostGlViewTest : public TDXDrawGlTest

@@ -7,6 +7,7 @@
 #include "OtherScreens.h"
 #include "RecordedViewFixture.h"
 
+#include <CaseName.h>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
@@ -15,9 +16,14 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
+// For the rows both outside and inside the file's unnamed namespace.
+using rows::PrintTo;
+
 using Lines = std::vector<std::string>;
 
 namespace {
+
+using rows::PrintTo;
 
 constexpr QRgb kBlack = 0xff000000u;
 
@@ -81,11 +87,6 @@ struct ScreenCase
     int height;
 };
 
-void PrintTo(const ScreenCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 class ViewOnScreen : public ScaledViewTest, public ::testing::WithParamInterface<ScreenCase>
 {
 };
@@ -126,8 +127,7 @@ const ScreenCase kScreenCases[] = {
     {"Double", "2-double", 1058, 754},
 };
 
-INSTANTIATE_TEST_SUITE_P(Screens, ViewOnScreen, ::testing::ValuesIn(kScreenCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Screens, ViewOnScreen, ::testing::ValuesIn(kScreenCases), CaseName());
 
 // ---- moving to a screen of another scale ----------------------------------
 

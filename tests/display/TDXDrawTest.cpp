@@ -5,6 +5,7 @@
 #include "RecordedViewFixture.h"
 
 #include <AskedToolTip.h>
+#include <CaseName.h>
 #include <EventCounter.h>
 #include <QApplication>
 #include <QCloseEvent>
@@ -24,10 +25,15 @@
 #include <stdexcept>
 #include <vector>
 
+// For the rows both outside and inside the file's unnamed namespace.
+using rows::PrintTo;
+
 using namespace std::chrono_literals;
 using Lines = std::vector<std::string>;
 
 namespace {
+
+using rows::PrintTo;
 
 constexpr QRgb kBlack = 0xff000000u;
 
@@ -408,11 +414,6 @@ struct QueuedInputCase
     std::vector<std::chrono::steady_clock::duration> sleeps;
 };
 
-void PrintTo(const QueuedInputCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 class QueuedInputTest : public TDXDrawTest, public ::testing::WithParamInterface<QueuedInputCase>
 {
 };
@@ -447,7 +448,22 @@ const QueuedInputCase kQueuedInputCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Sequences, QueuedInputTest, ::testing::ValuesIn(kQueuedInputCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+                         CaseName());
+
+TEST_F(TDXDrawTest, APictureAlreadyLateIsShownWithoutTheWaitOnce)
+{
+    platform->refreshRate = 50.0; // 20 ms a period
+    view->setInputPending([] { return false; });
+    // Told before initialisation, the present it meets does nothing and the telling ends.
+    view->skipNextVBlankWait();
+    view->Flip();
+    view->Initialize();
+    renderAndPresent();
+    view->skipNextVBlankWait();
+    renderAndPresent();
+    renderAndPresent();
+    EXPECT_EQ(platform->sleeps, (std::vector<std::chrono::steady_clock::duration>{20ms, 20ms}));
+}
 
 TEST_F(TDXDrawTest, PresentDoesNotWaitWithoutWaitVBlank)
 {
@@ -495,11 +511,6 @@ struct OptionsCase
     TDXDraw::TDXDrawOptions expected;
 };
 
-void PrintTo(const OptionsCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 class OptionsInEffectTest : public TDXDrawTest, public ::testing::WithParamInterface<OptionsCase>
 {
 };
@@ -532,7 +543,7 @@ TEST_P(OptionsInEffectTest, HoldsTheWindowedOptionsAndWhatTheDeviceHas)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, OptionsInEffectTest, ::testing::ValuesIn(kOptionsCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+                         CaseName());
 
 // ---- failure --------------------------------------------------------------
 
@@ -547,11 +558,6 @@ struct FailureCase
     const char *message;
     const char *cause;
 };
-
-void PrintTo(const FailureCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class FailureTest : public TDXDrawTest, public ::testing::WithParamInterface<FailureCase>
 {
@@ -670,8 +676,7 @@ TEST_P(FailureTest, ReportsTheStepReleasesEverythingAndStaysFailed)
     EXPECT_EQ(centre(*view), view->palette().color(QPalette::Button).rgb());
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, FailureTest, ::testing::ValuesIn(kFailureCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Steps, FailureTest, ::testing::ValuesIn(kFailureCases), CaseName());
 
 TEST_F(TDXDrawTest, AnEmptyViewCannotHaveASurface)
 {
@@ -696,11 +701,6 @@ struct HandlerFaultCase
     bool inOnInitialize;
     const char *message;
 };
-
-void PrintTo(const HandlerFaultCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class HandlerFaultTest : public TDXDrawTest, public ::testing::WithParamInterface<HandlerFaultCase>
 {
@@ -732,7 +732,7 @@ const HandlerFaultCase kHandlerFaultCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Handlers, HandlerFaultTest, ::testing::ValuesIn(kHandlerFaultCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+                         CaseName());
 
 // ---- lost surfaces --------------------------------------------------------
 
@@ -799,11 +799,6 @@ struct UnrestorableCase
     bool deviceRefuses; // the device refuses to be bound to the new surface
 };
 
-void PrintTo(const UnrestorableCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 class UnrestorableTest : public TDXDrawTest, public ::testing::WithParamInterface<UnrestorableCase>
 {
 };
@@ -849,7 +844,7 @@ const UnrestorableCase kUnrestorableCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Restores, UnrestorableTest, ::testing::ValuesIn(kUnrestorableCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+                         CaseName());
 
 // ---- destruction ----------------------------------------------------------
 

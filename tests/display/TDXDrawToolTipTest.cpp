@@ -4,6 +4,7 @@
 #include "RecordedViewFixture.h"
 
 #include <AskedToolTip.h>
+#include <CaseName.h>
 #include <EventCounter.h>
 #include <QWidget>
 #include <RecordingDisplayDriver.h>
@@ -18,6 +19,8 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+using rows::PrintTo;
 
 class ToolTipTest : public RecordedViewFixture
 {
@@ -67,11 +70,6 @@ struct DeviceCase
     const char *toolTip;
 };
 
-void PrintTo(const DeviceCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 const DeviceCase kDeviceCases[] = {
     {"SoftwareWithDepth", false, true, kStoredOptions,
      "Device: recording (software)\nDepth buffer: 24-bit\nLast render: none yet"},
@@ -98,8 +96,7 @@ TEST_P(DeviceToolTipTest, NamesTheDeviceAndTheDepthBufferOnceInitialised)
     EXPECT_EQ(toolTip(), c.toolTip);
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, DeviceToolTipTest, ::testing::ValuesIn(kDeviceCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Devices, DeviceToolTipTest, ::testing::ValuesIn(kDeviceCases), CaseName());
 
 struct RenderTimeCase
 {
@@ -107,11 +104,6 @@ struct RenderTimeCase
     Clock::duration elapsed;
     const char *lastLine;
 };
-
-void PrintTo(const RenderTimeCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 const RenderTimeCase kRenderTimeCases[] = {
     {"OneDecimal", 1200us, "Last render: 1.2 ms"},
@@ -137,8 +129,7 @@ TEST_P(RenderTimeTest, ShowsHowLongTheLastRenderTook)
     EXPECT_TRUE(times.empty()) << "the clock is read before and after the render";
 }
 
-INSTANTIATE_TEST_SUITE_P(Times, RenderTimeTest, ::testing::ValuesIn(kRenderTimeCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Times, RenderTimeTest, ::testing::ValuesIn(kRenderTimeCases), CaseName());
 
 TEST_F(ToolTipTest, EachRenderReplacesTheTimeAndRenderingThatDrawsNothingKeepsIt)
 {
@@ -171,11 +162,6 @@ struct FailureCase
     fault::Step step;
     const char *toolTip;
 };
-
-void PrintTo(const FailureCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 const FailureCase kFailureCases[] = {
     {"LibraryNotLoaded", fault::Step::LoadLibrary,
@@ -215,8 +201,7 @@ TEST_P(FailureToolTipTest, NamesTheFailureWithTheMessageShown)
     EXPECT_EQ(toolTip(), c.toolTip) << "stays failed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, FailureToolTipTest, ::testing::ValuesIn(kFailureCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Steps, FailureToolTipTest, ::testing::ValuesIn(kFailureCases), CaseName());
 
 TEST_F(ToolTipTest, IsMadeWhenAskedForAndNotByRendering)
 {

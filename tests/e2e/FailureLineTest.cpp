@@ -6,6 +6,7 @@
 #include "ChildProgram.h"
 #include "XSession.h"
 
+#include <CaseName.h>
 #include <QStringList>
 #include <chrono>
 #include <gmock/gmock.h>
@@ -13,6 +14,8 @@
 #include <string>
 
 namespace {
+
+using rows::PrintTo;
 
 using ::testing::Eq;
 using ::testing::MatchesRegex;
@@ -25,11 +28,6 @@ struct InjectedFailure
     const char *words; // the box's words, which start the line
     ::testing::Matcher<std::string> line;
 };
-
-void PrintTo(const InjectedFailure &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 // The complete lines of the program's standard error that start with words, from its start
 // until one does or the time is up; the program is ended then (it waits in its error box).
@@ -89,6 +87,6 @@ const InjectedFailure kInjectedFailures[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Platforms, FailureLine, ::testing::ValuesIn(kInjectedFailures),
-                         [](const auto &row) { return std::string(row.param.name); });
+                         CaseName());
 
 } // namespace

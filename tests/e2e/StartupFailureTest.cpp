@@ -4,6 +4,7 @@
 
 #include "ChildProgram.h"
 
+#include <CaseName.h>
 #include <QByteArray>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -11,6 +12,8 @@
 #include <ostream>
 
 namespace {
+
+using rows::PrintTo;
 
 using namespace std::chrono_literals;
 
@@ -25,11 +28,6 @@ struct StartupCase
     const char *problem;
     const char *qtSays = nullptr;
 };
-
-void PrintTo(const StartupCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class QtCannotStart : public ::testing::TestWithParam<StartupCase>
 {
@@ -103,7 +101,6 @@ const StartupCase kStartupCases[] = {
     {"PlatformOption", {}, {"-platform", "offscreen"}, "DISPLAY is not set"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Startup, QtCannotStart, ::testing::ValuesIn(kStartupCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Startup, QtCannotStart, ::testing::ValuesIn(kStartupCases), CaseName());
 
 } // namespace

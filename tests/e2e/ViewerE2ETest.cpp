@@ -5,6 +5,7 @@
 #include "ViewerLayout.h"
 #include "XSession.h"
 
+#include <CaseName.h>
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using rows::PrintTo;
 
 using namespace std::chrono_literals;
 using namespace viewer;
@@ -264,6 +267,31 @@ TEST_F(ViewerE2E, ClosingTheWindowEndsTheProgramWithCodeZero)
     EXPECT_EQ(m_program->exitCode(), 0);
 }
 
+// The desktop's keys for closing a window, with the focus in a spin edit, whose line
+// edit has keys of its own. Escape first, which closes nothing: the step after it still
+// draws.
+class CloseKeys : public ViewerE2E, public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(CloseKeys, EndTheProgramWithCodeZeroAndEscapeDoesNot)
+{
+    const QImage black = view("12-before-the-close-keys");
+    click(kS3);
+    m_x->pressKey("Escape");
+    m_x->pressKey("Up");
+    viewAfterChange(black, "13-after-escape");
+    EXPECT_FALSE(m_program->exited()) << "Escape closed the window";
+
+    m_x->pressKey(GetParam(), true);
+    ASSERT_TRUE(m_program->waitForExit(20s)) << "Ctrl+" << GetParam() << " left it open";
+    ASSERT_TRUE(m_program->exitedNormally());
+    EXPECT_EQ(m_program->exitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(CtrlQAndCtrlW, CloseKeys, ::testing::Values("q", "w"),
+                         [](const auto &row) { return std::string(row.param); });
+
 // A close from the window manager at the earlier stages of the start, as far as they can
 // be told apart from outside: the moment the window maps (before it has painted, or while
 // the view is being set up), and once the window has painted but perhaps before the view
@@ -273,11 +301,6 @@ struct EarlyCloseCase
     const char *name;
     bool waitForPaint;
 };
-
-void PrintTo(const EarlyCloseCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class EarlyClose : public ::testing::TestWithParam<EarlyCloseCase>
 {
@@ -312,8 +335,7 @@ const EarlyCloseCase kEarlyCloseCases[] = {
     {"OnceTheWindowHasPainted", true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Stages, EarlyClose, ::testing::ValuesIn(kEarlyCloseCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stages, EarlyClose, ::testing::ValuesIn(kEarlyCloseCases), CaseName());
 
 // The program and its library copied under a directory whose name is not UTF-8, and
 // started through a link of a plain name: it finds its library there and initialises.
@@ -351,11 +373,6 @@ struct ToolkitOptionCase
     QStringList arguments;
 };
 
-void PrintTo(const ToolkitOptionCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 class ToolkitOptions : public ::testing::TestWithParam<ToolkitOptionCase>
 {
 };
@@ -387,6 +404,6 @@ const ToolkitOptionCase kToolkitOptionCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, ToolkitOptions, ::testing::ValuesIn(kToolkitOptionCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+                         CaseName());
 
 } // namespace

@@ -10,8 +10,18 @@
 struct XSession::Impl
 {
     Display *display = nullptr;
+    // The session's own window, for the clipboard; made when first needed.
+    Window own = 0;
+    Window ownWindow()
+    {
+        if (!own)
+            own = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+        return own;
+    }
     ~Impl()
     {
+        if (own)
+            XDestroyWindow(display, own);
         if (display)
             XCloseDisplay(display);
     }
@@ -120,6 +130,13 @@ void XSession::closeWindow(unsigned long window)
     XSync(d, False);
 }
 
+void XSession::focusWindow(unsigned long window)
+{
+    Display *d = m_impl->display;
+    XSetInputFocus(d, window, RevertToParent, CurrentTime);
+    XSync(d, False);
+}
+
 void XSession::click(QPoint screen)
 {
     Display *d = m_impl->display;
@@ -140,6 +157,74 @@ void XSession::scroll(QPoint screen, int notches)
         XTestFakeButtonEvent(d, button, False, CurrentTime);
     }
     XSync(d, False);
+}
+
+void XSession::movePointer(QPoint screen)
+{
+    Display *d = m_impl->display;
+    XTestFakeMotionEvent(d, -1, screen.x(), screen.y(), CurrentTime);
+    XSync(d, False);
+}
+
+void XSession::button(unsigned number, bool down)
+{
+    Display *d = m_impl->display;
+    XTestFakeButtonEvent(d, number, down ? True : False, CurrentTime);
+    XSync(d, False);
+}
+
+void XSession::key(const char *keysymName, bool down)
+{
+    Display *d = m_impl->display;
+    XTestFakeKeyEvent(d, XKeysymToKeycode(d, XStringToKeysym(keysymName)), down ? True : False,
+                      CurrentTime);
+    XSync(d, False);
+}
+
+void XSession::takeClipboard()
+{
+    Display *d = m_impl->display;
+    XSetSelectionOwner(d, XInternAtom(d, "CLIPBOARD", False), m_impl->ownWindow(), CurrentTime);
+    XSync(d, False);
+}
+
+std::optional<QString> XSession::clipboardText(std::chrono::milliseconds timeout)
+{
+    Display *d = m_impl->display;
+    const Window own = m_impl->ownWindow();
+    const Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    if (!waitFor(
+            [&] {
+                const Window owner = XGetSelectionOwner(d, clipboard);
+                return owner != None && owner != own;
+            },
+            timeout))
+        return std::nullopt;
+    const Atom property = XInternAtom(d, "BOXVIEWER_CLIPBOARD", False);
+    XConvertSelection(d, clipboard, XInternAtom(d, "UTF8_STRING", False), property, own,
+                      CurrentTime);
+    XFlush(d);
+    XEvent event{};
+    while (!XCheckTypedWindowEvent(d, own, SelectionNotify, &event)) {
+        if (std::chrono::steady_clock::now() > until)
+            return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (event.xselection.property == None)
+        return std::nullopt;
+    Atom type;
+    int format;
+    unsigned long items, after;
+    unsigned char *data = nullptr;
+    std::optional<QString> text;
+    if (XGetWindowProperty(d, own, property, 0, 1 << 16, True, AnyPropertyType, &type, &format,
+                           &items, &after, &data) == Success &&
+        format == 8)
+        text = QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<int>(items));
+    if (data)
+        XFree(data);
+    return text;
 }
 
 void XSession::pressKey(const char *keysymName, bool ctrl)

@@ -30,15 +30,28 @@ public:
 
     // Asks the window to close, as a window manager's close button does.
     void closeWindow(unsigned long window);
+    // Gives the window the keyboard focus, as a window manager does with a new window
+    // (the test server runs none).
+    void focusWindow(unsigned long window);
     void click(QPoint screen);
     // Turns the mouse wheel over that point: notches away from the user when
     // positive, towards the user when negative.
     void scroll(QPoint screen, int notches);
+    // The pointer's buttons one at a time (1 left, 2 middle, 3 right), where it is now.
+    void movePointer(QPoint screen);
+    void button(unsigned number, bool down);
+    // A key held down or let go, by its keysym's name (a modifier held across a drag).
+    void key(const char *keysymName, bool down);
     void pressKey(const char *keysymName, bool ctrl = false);
     // Presses the key while holding another (a modifier such as "Super_L");
     // false, sending nothing, when the keyboard map lacks either.
     bool pressKeyHolding(const char *heldKeysymName, const char *keysymName);
     void typeText(const QString &text);
+    // Takes the clipboard, so that no older copy can answer for a new one.
+    void takeClipboard();
+    // The clipboard's text (UTF-8), once someone other than this session holds it, waiting
+    // up to timeout for that; nothing when no text came.
+    std::optional<QString> clipboardText(std::chrono::milliseconds timeout);
     // The screen's pixels in that rectangle, as RGB32.
     QImage grab(QPoint topLeft, QSize size);
 

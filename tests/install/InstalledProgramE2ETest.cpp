@@ -8,12 +8,15 @@
 #include "ViewerLayout.h"
 #include "XSession.h"
 
+#include <CaseName.h>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
 
 namespace {
+
+using rows::PrintTo;
 
 using namespace std::chrono_literals;
 using namespace viewer;
@@ -40,11 +43,6 @@ struct LaunchCase
     // the prefix, then the reason's start.
     const char *notLoaded = nullptr;
 };
-
-void PrintTo(const LaunchCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class InstalledProgram : public ::testing::TestWithParam<LaunchCase>
 {
@@ -124,7 +122,6 @@ const LaunchCase kLaunchCases[] = {
      BOXVIEWER_INSTALL_LIBRARYDIR "/libd3drm.so: built for "},
 };
 
-INSTANTIATE_TEST_SUITE_P(Launches, InstalledProgram, ::testing::ValuesIn(kLaunchCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Launches, InstalledProgram, ::testing::ValuesIn(kLaunchCases), CaseName());
 
 } // namespace

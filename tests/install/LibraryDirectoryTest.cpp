@@ -2,6 +2,7 @@
 // build tree), then in the installed layout's library directory, both from the
 // executable's real directory and never from anything relative.
 
+#include <CaseName.h>
 #include <DamagedLibrary.h>
 #include <EglDisplayDriver.h>
 #include <QDir>
@@ -17,6 +18,8 @@
 
 namespace {
 
+using rows::PrintTo;
+
 using display::EglDisplayDriver;
 
 struct DirectoryCase
@@ -27,11 +30,6 @@ struct DirectoryCase
     const char *libraryFromExecutable;
     std::vector<std::string> expected;
 };
-
-void PrintTo(const DirectoryCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class LibraryDirectoriesFor : public ::testing::TestWithParam<DirectoryCase>
 {
@@ -78,7 +76,7 @@ const DirectoryCase kDirectoryCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Directories, LibraryDirectoriesFor, ::testing::ValuesIn(kDirectoryCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+                         CaseName());
 
 TEST(InstalledLibraryDirectory, IsTheConfiguredLayoutsAndTheDefault)
 {

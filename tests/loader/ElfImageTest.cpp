@@ -1,6 +1,7 @@
 // The ELF check on images made from the real library: what the loader would map must lie
 // inside the file, and the file must be a shared library of this machine.
 
+#include <CaseName.h>
 #include <DamagedLibrary.h>
 #include <ElfImage.h>
 #include <algorithm>
@@ -15,6 +16,8 @@
 #include <vector>
 
 namespace {
+
+using rows::PrintTo;
 
 using ::testing::Eq;
 using ::testing::MatchesRegex;
@@ -208,11 +211,6 @@ struct ImageCase
     std::function<QByteArray(QByteArray real)> make;
     ::testing::Matcher<std::string> fault; // empty: the image is sound
 };
-
-void PrintTo(const ImageCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class ElfImage : public ::testing::TestWithParam<ImageCase>
 {
@@ -458,8 +456,7 @@ const ImageCase kImageCases[] = {
      StartsWith("the file ends at byte ")},
 };
 
-INSTANTIATE_TEST_SUITE_P(Images, ElfImage, ::testing::ValuesIn(kImageCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Images, ElfImage, ::testing::ValuesIn(kImageCases), CaseName());
 
 // A shared object made here, all in one load segment: a dynamic section, a System V hash
 // table with these buckets and chains (a symbol for each chain entry, all undefined), the

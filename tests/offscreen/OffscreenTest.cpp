@@ -1,3 +1,4 @@
+#include <CaseName.h>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <offscreen/BackSurface.h>
@@ -18,6 +19,8 @@ void PrintTo(Failure f, std::ostream *os)
 } // namespace offscreen
 
 namespace {
+
+using rows::PrintTo;
 
 using offscreen::BackSurface;
 using offscreen::Context;
@@ -153,7 +156,6 @@ struct BadSize
     const char *name;
     int width, height;
     const char *cause; // how it starts
-    friend void PrintTo(const BadSize &b, std::ostream *os) { *os << b.name; }
 };
 
 class BadSurfaceSizeTest : public OffscreenTest, public ::testing::WithParamInterface<BadSize>
@@ -181,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadSize{"Huge", 1 << 30, 1 << 30,
                               "a 1073741824 x 1073741824 surface exceeds the largest "
                               "renderbuffer, "}),
-    [](const auto &row) { return std::string(row.param.name); });
+    CaseName());
 
 TEST_F(OffscreenTest, GlObjectsAreDeletedWhenTheyGoAndMoveOwnership)
 {

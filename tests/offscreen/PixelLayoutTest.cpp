@@ -1,6 +1,7 @@
 // The two layouts of a back surface's memory, and which one a driver's own
 // read format names. Pure: no drawing context.
 
+#include <CaseName.h>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -19,6 +20,8 @@ void PrintTo(PixelLayout layout, std::ostream *os)
 } // namespace offscreen
 
 namespace {
+
+using rows::PrintTo;
 
 using offscreen::PixelLayout;
 
@@ -65,11 +68,6 @@ struct ReadFormatCase
     PixelLayout layout;
 };
 
-void PrintTo(const ReadFormatCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 const ReadFormatCase kReadFormats[] = {
     {"RgbaBytes", GL_RGBA, GL_UNSIGNED_BYTE, PixelLayout::Rgba8888},
     {"BgraReversedWords", GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, PixelLayout::Argb32},
@@ -98,7 +96,6 @@ TEST_P(ReadFormat, NamesTheLayoutReadIn)
         EXPECT_EQ(read.format, static_cast<GLenum>(GL_RGBA));
 }
 
-INSTANTIATE_TEST_SUITE_P(Driver, ReadFormat, ::testing::ValuesIn(kReadFormats),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Driver, ReadFormat, ::testing::ValuesIn(kReadFormats), CaseName());
 
 } // namespace

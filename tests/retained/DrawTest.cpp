@@ -1,5 +1,6 @@
 #include "DrawFixture.h"
 
+#include <CaseName.h>
 #include <algorithm>
 #include <cmath>
 #include <gmock/gmock.h>
@@ -8,6 +9,8 @@
 #include <vector>
 
 namespace {
+
+using rows::PrintTo;
 
 constexpr Rgb kBlack{0, 0, 0};
 constexpr Rgb kWhite{255, 255, 255};
@@ -38,7 +41,6 @@ struct ProjectionCase
     float left, bottom, right, top, z;
     std::vector<Pixel> lit;
     std::vector<Pixel> dark;
-    friend void PrintTo(const ProjectionCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class ProjectionTest : public DrawFixture, public ::testing::WithParamInterface<ProjectionCase>
@@ -118,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProjectionCase{
             "BeyondTheBackPlane", -500, -500, 500, 500, 5100.0f, {}, {{kCentreX, kCentreY}}},
         ProjectionCase{"BeforeTheFrontPlane", -1, -1, 1, 1, 0.9f, {}, {{kCentreX, kCentreY}}}),
-    [](const auto &row) { return row.param.name; });
+    CaseName());
 
 // --- Lighting: ambient + max(0, N . -L) * colour, times the face colour.
 
@@ -130,7 +132,6 @@ struct LightingCase
     Rgb faceColour;
     bool faceFrameTurned; // the face is drawn through a frame turned half round
     Rgb expected;
-    friend void PrintTo(const LightingCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class LightingTest : public DrawFixture, public ::testing::WithParamInterface<LightingCase>
@@ -165,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
         LightingCase{"TimesTheFaceColour", 0.2f, {0, 0, 1}, {255, 128, 0}, false, {204, 102, 0}},
         LightingCase{"ClampedToOne", 0.8f, {0, 0, 1}, kWhite, false, kWhite},
         LightingCase{"NormalTurnedWithItsFrame", 0.2f, {0, 0, 1}, kWhite, true, {204, 204, 204}}),
-    [](const auto &row) { return row.param.name; });
+    CaseName());
 
 TEST_F(DrawFixture, LightOnANestedTurnedFrameShinesAlongItsSceneZ)
 {
@@ -199,7 +200,6 @@ struct CullingCase
     bool reversed;     // vertices given the other way round
     bool cameraBehind; // camera at z 20 looking back along -z
     bool drawn;
-    friend void PrintTo(const CullingCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class CullingTest : public DrawFixture, public ::testing::WithParamInterface<CullingCase>
@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CullingTest,
                                            CullingCase{"CounterClockwiseSeen", true, false, false},
                                            CullingCase{"SeenFromBehind", false, true, false},
                                            CullingCase{"ReversedFromBehind", true, true, true}),
-                         [](const auto &row) { return row.param.name; });
+                         CaseName());
 
 // --- Depth: the nearer face hides the farther, whatever the drawing order.
 

@@ -1,17 +1,19 @@
 #include "Device.h"
 
+#include <CaseName.h>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
 
 namespace {
 
+using rows::PrintTo;
+
 struct DriverCase
 {
     std::string name;
     std::string renderer;
     bool software;
-    friend void PrintTo(const DriverCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class DriverNameTest : public ::testing::TestWithParam<DriverCase>
@@ -32,6 +34,6 @@ INSTANTIATE_TEST_SUITE_P(
                       DriverCase{"Intel", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
                       DriverCase{"Radeon", "AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15)", false},
                       DriverCase{"Empty", "", false}),
-    [](const auto &row) { return row.param.name; });
+    CaseName());
 
 } // namespace

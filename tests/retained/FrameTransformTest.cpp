@@ -1,5 +1,6 @@
 #include "Root.h"
 
+#include <CaseName.h>
 #include <cmath>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@ void PrintTo(const D3DVECTOR &v, std::ostream *os)
 }
 
 namespace {
+
+using rows::PrintTo;
 
 constexpr float kTolerance = 1e-5f;
 
@@ -135,7 +138,6 @@ struct DegenerateCase
     std::string name;
     D3DVECTOR d;
     D3DVECTOR u;
-    friend void PrintTo(const DegenerateCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class DegenerateOrientationTest : public FrameTransformTest,
@@ -172,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DegenerateCase{"HugeParallel", {kHuge, kHuge, 0}, {-kHuge, -kHuge, 0}},
                       DegenerateCase{"NotANumber", {NAN, 0, 1}, {0, 1, 0}},
                       DegenerateCase{"Infinite", {0, 0, 1}, {INFINITY, 1, 0}}),
-    [](const auto &row) { return row.param.name; });
+    CaseName());
 
 TEST_F(FrameTransformTest, HugeAndTinyValuesStayFinite)
 {

@@ -1,5 +1,6 @@
 #include "IndexedTriangles.h"
 
+#include <CaseName.h>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -7,6 +8,8 @@
 #include <vector>
 
 namespace {
+
+using rows::PrintTo;
 
 using retained::GpuVertex;
 using retained::IndexedTriangles;
@@ -26,7 +29,6 @@ struct SharingCase
     std::string name;
     std::vector<GpuVertex> triangles; // three vertices a triangle
     std::size_t distinct;
-    friend void PrintTo(const SharingCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class IndexedTrianglesTest : public ::testing::TestWithParam<SharingCase>
@@ -91,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                     3},
         // Past many growths of the table every shared corner is still found.
         SharingCase{"ASheetOfCornersSharedByUpToSixTriangles", sheet(300), 301 * 301}),
-    [](const auto &row) { return row.param.name; });
+    CaseName());
 
 TEST(IndexedTrianglesClearTest, ClearedStartsAgainAndShrinkKeepsWorking)
 {

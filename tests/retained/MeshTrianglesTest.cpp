@@ -1,6 +1,7 @@
 #include "MeshBuilder.h"
 #include "Root.h"
 
+#include <CaseName.h>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -8,6 +9,8 @@
 #include <vector>
 
 namespace {
+
+using rows::PrintTo;
 
 // The triangle list the indices spell out, three vertices a triangle.
 std::vector<retained::GpuVertex> expanded(const retained::MeshBuilder &mesh)
@@ -26,7 +29,6 @@ struct FaceCase
     std::vector<D3DVECTOR> vertices;
     std::size_t triangles;
     D3DVECTOR normal; // of every triangle, when there are any
-    friend void PrintTo(const FaceCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class MeshTrianglesTest : public ::testing::TestWithParam<FaceCase>
@@ -82,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{-kHuge, -kHuge, kHuge}, {-kHuge, kHuge, kHuge}, {kHuge, kHuge, kHuge}},
                  1,
                  {0, 0, -1}}),
-    [](const auto &row) { return row.param.name; });
+    CaseName());
 
 TEST(MeshBuilderTest, FacesAreCountedAndChangesMarkTheMesh)
 {

@@ -4,6 +4,7 @@
 
 #include "LoadedModule.h"
 
+#include <CaseName.h>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -13,6 +14,8 @@
 #include <string>
 
 namespace {
+
+using rows::PrintTo;
 
 using retained::OrientationFault;
 
@@ -27,11 +30,6 @@ struct OrientationCase
     D3DVECTOR up;
     OrientationFault fault; // what the rule says of the row, so the table reads
 };
-
-void PrintTo(const OrientationCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 const OrientationCase kOrientationCases[] = {
     {"DefaultAxes", {0, 0, 1}, {0, 1, 0}, OrientationFault::None},
@@ -113,6 +111,6 @@ TEST_P(OrientationContract, TheLoadedLibraryTurnsTheFrameExactlyAsTheRuleSays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, OrientationContract, ::testing::ValuesIn(kOrientationCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+                         CaseName());
 
 } // namespace

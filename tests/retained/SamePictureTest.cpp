@@ -6,6 +6,7 @@
 #include "PlainRenderer.h"
 #include "Viewport.h"
 
+#include <CaseName.h>
 #include <cmath>
 #include <cstdint>
 #include <glm/geometric.hpp>
@@ -16,6 +17,8 @@
 #include <vector>
 
 namespace {
+
+using rows::PrintTo;
 
 struct Rectangle
 {
@@ -103,7 +106,6 @@ struct CameraCase
 {
     std::string name;
     D3DVECTOR position, direction, up;
-    friend void PrintTo(const CameraCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class BoxFromCameraTest : public SamePictureFixture,
@@ -137,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CameraCase{
                           "JustBeforeTheFrontFace", {-0.1f, -0.1f, 12.9f}, {0, 0, 1}, {0, 1, 0}},
                       CameraCase{"FarAway", {0, 0, -100}, {0, 0, 1}, {0, 1, 0}}),
-    [](const auto &row) { return row.param.name; });
+    CaseName());
 
 // --- Thousands of faces in turned, nested frames, under many lights.
 
@@ -149,7 +151,6 @@ struct SceneCase
     bool blending = false;
     bool changedAfterFirstRender = false;
     std::optional<Rectangle> part = {};
-    friend void PrintTo(const SceneCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class ManyFacesTest : public SamePictureFixture, public ::testing::WithParamInterface<SceneCase>
@@ -246,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SceneCase{"ChangedAfterTheFirstRender", 2, true, false, true},
                       SceneCase{"OnPartOfTheSurface", 1, true, false, false,
                                 Rectangle{37, 51, 300, 200}}),
-    [](const auto &row) { return row.param.name; });
+    CaseName());
 
 // Colours of odd bytes lit to exactly half land halfway between two bytes:
 // where any rounding on the way differs, these pixels show it.

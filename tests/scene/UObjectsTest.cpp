@@ -1,3 +1,4 @@
+#include <CaseName.h>
 #include <RecordingRetained.h>
 #include <array>
 #include <cctype>
@@ -6,10 +7,13 @@
 #include <memory>
 #include <retained/RefPtr.h>
 #include <scene/UObjects.h>
+#include <scene/ViewerBox.h>
 #include <string>
 #include <vector>
 
 namespace {
+
+using rows::PrintTo;
 
 using recording::Log;
 using recording::MeshBuilder;
@@ -69,11 +73,6 @@ struct BoxCase
     std::array<std::array<Vertex, 4>, 6> faces;
 };
 
-void PrintTo(const BoxCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 // The face table written out for corners a, b, c and top t, all as singles.
 constexpr std::array<std::array<Vertex, 4>, 6> table(Vertex a, Vertex b, Vertex c, D3DVALUE t)
 {
@@ -89,7 +88,7 @@ constexpr std::array<std::array<Vertex, 4>, 6> table(Vertex a, Vertex b, Vertex 
 
 const BoxCase kBoxCases[] = {
     {"the viewer's box",
-     {{-2, -2, -1}, {2, -2, -1}, {2, -2, 3}, 4},
+     {kViewerBox.A, kViewerBox.B, kViewerBox.C, kViewerBox.height},
      {{
          {{{-2, -2, -1}, {-2, 2, -1}, {2, 2, -1}, {2, -2, -1}}},
          {{{2, -2, 3}, {2, 2, 3}, {-2, 2, 3}, {-2, -2, 3}}},
@@ -146,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AddBoxVertices, ::testing::ValuesIn(kBoxCases),
 TEST(AddBox, CreatesAllSixFacesBeforeAnyVertex)
 {
     auto log = std::make_shared<Log>();
-    auto mesh = buildBox(log, {{-2, -2, -1}, {2, -2, -1}, {2, -2, 3}, 4});
+    auto mesh = buildBox(log, {kViewerBox.A, kViewerBox.B, kViewerBox.C, kViewerBox.height});
 
     const std::vector<std::string> calls = log->texts();
     ASSERT_EQ(calls.size(), 6u + 24u);
@@ -162,7 +161,7 @@ TEST(AddBox, CreatesAllSixFacesBeforeAnyVertex)
 TEST(AddBox, LeavesTheFacesToTheBuilderAndTheBuilderToTheCaller)
 {
     auto log = std::make_shared<Log>();
-    auto mesh = buildBox(log, {{-2, -2, -1}, {2, -2, -1}, {2, -2, 3}, 4});
+    auto mesh = buildBox(log, {kViewerBox.A, kViewerBox.B, kViewerBox.C, kViewerBox.height});
 
     EXPECT_EQ(mesh->refCount(), 1u);
     for (int f = 0; f < 6; ++f)
@@ -187,7 +186,7 @@ TEST(AddBox, ReadsCornersThatAliasEachOther)
 TEST(AddBox, EveryFaceOfTheViewersBoxFacesOutwards)
 {
     auto log = std::make_shared<Log>();
-    auto mesh = buildBox(log, {{-2, -2, -1}, {2, -2, -1}, {2, -2, 3}, 4});
+    auto mesh = buildBox(log, {kViewerBox.A, kViewerBox.B, kViewerBox.C, kViewerBox.height});
     const Vertex centre{0, 0, 1};
 
     for (const auto &face : facesOf(*mesh)) {
@@ -230,7 +229,7 @@ private:
 TEST(AddBox, GoesOnWhenAFaceCannotBeMade)
 {
     FailingBuilder builder;
-    AddBox(&builder, {-2, -2, -1}, {2, -2, -1}, {2, -2, 3}, 4);
+    AddBox(&builder, kViewerBox.A, kViewerBox.B, kViewerBox.C, kViewerBox.height);
 
     ASSERT_EQ(builder.GetFaceCount(), 5);
     for (int f = 0; f < 5; ++f)

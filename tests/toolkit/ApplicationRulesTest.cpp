@@ -7,17 +7,14 @@
 
 namespace {
 
+using rows::PrintTo;
+
 struct TextCase
 {
     const char *name;
     QString input;
     QString expected;
 };
-
-void PrintTo(const TextCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class ApplicationTitle : public ::testing::TestWithParam<TextCase>
 {

@@ -20,17 +20,14 @@
 
 namespace {
 
+using rows::PrintTo;
+
 struct BoundaryCase
 {
     const char *name;
     std::function<void()> handler;
     QString expectedText; // empty: no box
 };
-
-void PrintTo(const BoundaryCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class RunHandler : public ::testing::TestWithParam<BoundaryCase>
 {

@@ -1,7 +1,7 @@
 // What assistive technology meets of the toolkit's widgets, through Qt's
-// accessibility interfaces as a screen reader's bridge reads them: the spin edit
-// as a spin button with a value, its line edit, a caption with the controls it
-// heads, a form as a window.
+// accessibility interfaces as a screen reader's bridge reads them: the spin edit as one
+// spin button with a value, which takes the focus and tells of its changes, a caption
+// with the controls it heads, a form as a window.
 
 #include "CaseName.h"
 #include "QtPrinting.h"
@@ -9,8 +9,13 @@
 
 #include <ActiveAccessibility.h>
 #include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
 #include <QTest>
+#include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <toolkit/SpinArrowButton.h>
 #include <toolkit/TForm.h>
@@ -18,18 +23,23 @@
 
 namespace {
 
+using rows::PrintTo;
+
 constexpr int int32Min = std::numeric_limits<int>::min();
 constexpr int int32Max = std::numeric_limits<int>::max();
 
 class SpinButton : public SpinEditFixture
 {
-protected:
+public:
+    using SpinEditFixture::spin;
     QAccessibleInterface *face() { return QAccessible::queryAccessibleInterface(&spin()); }
+
+protected:
     QAccessibleValueInterface *value() { return face()->valueInterface(); }
     QAccessibleActionInterface *actions() { return face()->actionInterface(); }
 };
 
-TEST_F(SpinButton, IsASpinButtonWithItsTextAndItsPartsAsChildren)
+TEST_F(SpinButton, IsOneSpinButtonWithItsTextAndTheArrowButtonsAsItsParts)
 {
     spin().setAccessibleName("Position x");
     spin().setAccessibleDescription("Where it stands");
@@ -48,15 +58,57 @@ TEST_F(SpinButton, IsASpinButtonWithItsTextAndItsPartsAsChildren)
     ASSERT_NE(value(), nullptr);
     EXPECT_EQ(value()->currentValue().toInt(), -12);
 
-    ASSERT_EQ(button->childCount(), 3);
-    EXPECT_EQ(button->child(0)->object(), &edit());
-    EXPECT_EQ(button->child(0)->role(), QAccessible::EditableText);
-    EXPECT_EQ(button->child(1)->object(), spin().upButton());
-    EXPECT_EQ(button->child(2)->object(), spin().downButton());
-    EXPECT_EQ(button->child(0)->parent(), button);
+    ASSERT_EQ(button->childCount(), 2);
+    const std::pair<SpinArrowButton *, const char *> parts[] = {{spin().upButton(), "Step up"},
+                                                                {spin().downButton(), "Step down"}};
+    for (int i = 0; i < 2; ++i) {
+        QAccessibleInterface *part = button->child(i);
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->object(), parts[i].first);
+        EXPECT_EQ(part->role(), QAccessible::Button);
+        EXPECT_EQ(part->text(QAccessible::Name), parts[i].second);
+        EXPECT_EQ(part->parent(), button);
+        EXPECT_EQ(button->indexOfChild(part), i);
+    }
+    EXPECT_EQ(button->child(2), nullptr);
+    EXPECT_EQ(button->indexOfChild(QAccessible::queryAccessibleInterface(&edit())), -1);
 }
 
-TEST_F(SpinButton, HasTheFocusWhileItsLineEditHasIt)
+// Events name the line edit as it edits: what they lead to must read as the spin edit and
+// offer nothing a screen reader could follow in its place.
+TEST_F(SpinButton, ItsLineEditIsNoSecondTextNorFocusButReadsAsTheSpinEdit)
+{
+    spin().setAccessibleName("Position x");
+    spin().setAccessibleDescription("Where it stands");
+    spin().setAccessibleNote("Not now.");
+    spin().setText("7");
+    spin().setFocus(Qt::TabFocusReason);
+    QAccessibleInterface *line = QAccessible::queryAccessibleInterface(&edit());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->parent(), face());
+    EXPECT_EQ(line->textInterface(), nullptr);
+    EXPECT_EQ(line->editableTextInterface(), nullptr);
+    EXPECT_FALSE(line->state().focusable);
+    EXPECT_FALSE(line->state().focused);
+    EXPECT_EQ(line->text(QAccessible::Name), "Position x");
+    EXPECT_EQ(line->text(QAccessible::Description), "Where it stands Not now.");
+    EXPECT_EQ(line->text(QAccessible::Value), "7");
+
+    // What the line edit tells of its own text and caret goes nowhere.
+    if (!accessibility::activate())
+        GTEST_SKIP() << "this platform has no accessibility to turn on";
+    accessibility::clear();
+    QTest::keyClick(&spin(), Qt::Key_Home);
+    QTest::keyClick(&spin(), Qt::Key_5);
+    QTest::keyClick(&spin(), Qt::Key_Delete);
+    const std::vector<accessibility::Sent> sent = accessibility::sent();
+    EXPECT_TRUE(std::none_of(sent.begin(), sent.end(),
+                             [&](const accessibility::Sent &e) { return e.object == &edit(); }));
+    EXPECT_EQ(spin().text(), "5");
+    EXPECT_EQ(accessibility::count(&spin(), QAccessible::TextUpdated), 2);
+}
+
+TEST_F(SpinButton, HoldsTheFocusItselfWhileItsLineEditShowsIt)
 {
     auto *other = new QLineEdit(&m_window); // owned by m_window
     other->move(10, 50);
@@ -67,7 +119,31 @@ TEST_F(SpinButton, HasTheFocusWhileItsLineEditHasIt)
     EXPECT_FALSE(face()->state().focused);
     spin().setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(face()->state().focused);
-    EXPECT_TRUE(QAccessible::queryAccessibleInterface(&edit())->state().focused);
+    EXPECT_EQ(QApplication::focusWidget(), &spin());
+    EXPECT_TRUE(edit().hasFocus());
+}
+
+TEST_F(SpinButton, ItsNoteFollowsItsDescription)
+{
+    struct
+    {
+        const char *description, *note, *toolTip, *read;
+    } const cases[] = {
+        {"Where it stands", "", "", "Where it stands"},
+        {"Where it stands", "Not now.", "", "Where it stands Not now."},
+        {"", "Not now.", "", "Not now."},
+        // With no description of its own the tooltip stands in: said once when it is
+        // the note too.
+        {"", "Not now.", "Not now.", "Not now."},
+    };
+    for (const auto &c : cases) {
+        spin().setAccessibleDescription(c.description);
+        spin().setToolTip(c.toolTip);
+        spin().setAccessibleNote(c.note);
+        EXPECT_EQ(face()->text(QAccessible::Description), c.read)
+            << c.description << " / " << c.note << " / " << c.toolTip;
+    }
+    EXPECT_EQ(spin().accessibleDescription(), "") << "the control's own is left as it is";
 }
 
 struct RangeCase
@@ -76,11 +152,6 @@ struct RangeCase
     int minValue, maxValue, increment;
     int low, high, step;
 };
-
-void PrintTo(const RangeCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class SpinButtonRange : public SpinButton, public ::testing::WithParamInterface<RangeCase>
 {
@@ -116,11 +187,6 @@ struct SetValueCase
     QString expectedText;
     std::vector<int> valuesAtChanges;
 };
-
-void PrintTo(const SetValueCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class SpinButtonSetValue : public SpinButton, public ::testing::WithParamInterface<SetValueCase>
 {
@@ -181,21 +247,15 @@ TEST_F(SpinButton, IncreaseAndDecreaseStepAsTheArrowKeysDo)
     EXPECT_EQ(values, (std::vector<int>{int32Max, int32Min, int32Max}));
 }
 
-// Text edits through either the spin button or its line edit, each one edit.
+// Text edits through the spin button, each one edit.
 struct TextEditCase
 {
     const char *name;
-    bool throughLineEdit;
     QString start;
     std::function<void(QAccessibleEditableTextInterface &)> edit;
     QString expectedText;
     int expectedChanges;
 };
-
-void PrintTo(const TextEditCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class SpinButtonTextEdit : public SpinButton, public ::testing::WithParamInterface<TextEditCase>
 {
@@ -205,26 +265,19 @@ TEST_P(SpinButtonTextEdit, RaisesOnChangeOncePerEditThatChangesTheText)
 {
     const TextEditCase &c = GetParam();
     spin().setText(c.start);
-    QAccessibleInterface *target =
-        c.throughLineEdit ? QAccessible::queryAccessibleInterface(&edit()) : face();
-    ASSERT_NE(target->editableTextInterface(), nullptr);
-    c.edit(*target->editableTextInterface());
+    ASSERT_NE(face()->editableTextInterface(), nullptr);
+    c.edit(*face()->editableTextInterface());
     EXPECT_EQ(spin().text(), c.expectedText);
     EXPECT_EQ(changes(), c.expectedChanges);
 }
 
 const TextEditCase kTextEdits[] = {
-    {"Insert", false, "12", [](auto &e) { e.insertText(1, "5"); }, "152", 1},
-    {"Delete", false, "123", [](auto &e) { e.deleteText(0, 2); }, "3", 1},
-    {"Replace", false, "123", [](auto &e) { e.replaceText(1, 3, "-4"); }, "1-4", 1},
-    {"ReplaceWithTheSameChangesNothing", false, "12", [](auto &e) { e.replaceText(0, 2, "12"); },
-     "12", 0},
-    {"OffsetsBeyondTheTextAreCut", false, "12", [](auto &e) { e.replaceText(-3, 99, "7"); }, "7",
-     1},
-    {"ReversedOffsets", false, "123", [](auto &e) { e.deleteText(2, 0); }, "3", 1},
-    // The line edit's own text interface must not slip past OnChange.
-    {"ThroughTheLineEdit", true, "12", [](auto &e) { e.insertText(2, "3"); }, "123", 1},
-    {"ThroughTheLineEditUnchanged", true, "12", [](auto &e) { e.deleteText(1, 1); }, "12", 0},
+    {"Insert", "12", [](auto &e) { e.insertText(1, "5"); }, "152", 1},
+    {"Delete", "123", [](auto &e) { e.deleteText(0, 2); }, "3", 1},
+    {"Replace", "123", [](auto &e) { e.replaceText(1, 3, "-4"); }, "1-4", 1},
+    {"ReplaceWithTheSameChangesNothing", "12", [](auto &e) { e.replaceText(0, 2, "12"); }, "12", 0},
+    {"OffsetsBeyondTheTextAreCut", "12", [](auto &e) { e.replaceText(-3, 99, "7"); }, "7", 1},
+    {"ReversedOffsets", "123", [](auto &e) { e.deleteText(2, 0); }, "3", 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Edits, SpinButtonTextEdit, ::testing::ValuesIn(kTextEdits), CaseName());
@@ -263,6 +316,130 @@ TEST_F(SpinButton, TellsAssistiveTechnologyOfEachValueChange)
     spin().setText("3");
     QTest::keyClick(&edit(), Qt::Key_Up);
     EXPECT_EQ(accessibility::count(&spin(), QAccessible::ValueChanged), 2);
+}
+
+// Every way the text changes, and what the spin button tells of it: a screen reader
+// speaks a value change of the focused object, so each must come from the spin button,
+// once, and before the handler runs (whatever the handler makes it say comes after).
+struct InputCase
+{
+    const char *name;
+    QString start;
+    std::function<void(SpinButton &)> input;
+    QString expectedText;
+    int expectedChanges;
+};
+
+class SpinButtonInput : public SpinButton, public ::testing::WithParamInterface<InputCase>
+{
+};
+
+// Where the window system delivers keys: to the focus, the spin edit.
+void key(SpinButton &f, Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(&f.spin(), k, modifiers);
+}
+
+TEST_P(SpinButtonInput, TellsTheNewTextAndValueOnceFromTheSpinButtonBeforeTheHandlerRuns)
+{
+    const InputCase &c = GetParam();
+    if (!accessibility::activate())
+        GTEST_SKIP() << "this platform has no accessibility to turn on";
+    m_window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
+    spin().setFocus(Qt::MouseFocusReason);
+    spin().setText(c.start);
+    edit().end(false);
+    face(); // a client has asked for it
+    accessibility::clear();
+    std::vector<int> toldAtChanges;
+    QObject::connect(&spin(), &TSpinEdit::OnChange, [&] {
+        toldAtChanges.push_back(accessibility::count(&spin(), QAccessible::ValueChanged));
+    });
+
+    c.input(*this);
+
+    EXPECT_EQ(spin().text(), c.expectedText);
+    const int told = c.expectedText == c.start ? 0 : 1;
+    EXPECT_EQ(accessibility::count(&spin(), QAccessible::ValueChanged), told);
+    EXPECT_EQ(accessibility::count(&spin(), QAccessible::TextUpdated), told);
+    EXPECT_EQ(toldAtChanges, std::vector<int>(c.expectedChanges, 1));
+}
+
+const InputCase kInputs[] = {
+    {"TypedDigit", "1", [](SpinButton &f) { key(f, Qt::Key_5); }, "15", 1},
+    {"Backspace", "15", [](SpinButton &f) { key(f, Qt::Key_Backspace); }, "1", 1},
+    {"Pasted", "1",
+     [](SpinButton &f) {
+         QApplication::clipboard()->setText("25");
+         key(f, Qt::Key_A, Qt::ControlModifier);
+         key(f, Qt::Key_V, Qt::ControlModifier);
+     },
+     "25", 1},
+    {"UpKey", "1", [](SpinButton &f) { key(f, Qt::Key_Up); }, "2", 1},
+    {"WheelNotch", "1",
+     [](SpinButton &f) {
+         const QPointF at(5, 5);
+         QWheelEvent wheel(at, f.spin().mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                           Qt::NoModifier, Qt::NoScrollPhase, false);
+         QApplication::sendEvent(&f.spin(), &wheel);
+     },
+     "2", 1},
+    {"ArrowButton", "1",
+     [](SpinButton &f) { QTest::mouseClick(f.spin().downButton(), Qt::LeftButton); }, "0", 1},
+    {"ValueSetThroughAccessibility", "1",
+     [](SpinButton &f) { f.face()->valueInterface()->setCurrentValue(42); }, "42", 1},
+    {"IncreaseAction", "1",
+     [](SpinButton &f) {
+         f.face()->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+     },
+     "2", 1},
+    {"SetFromCode", "1", [](SpinButton &f) { f.spin().setValue(-3); }, "-3", 0},
+    {"RefusedKey", "1", [](SpinButton &f) { key(f, Qt::Key_A); }, "1", 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Inputs, SpinButtonInput, ::testing::ValuesIn(kInputs), CaseName());
+
+TEST_F(SpinButton, TellsOfTheFocusItsNoteAndItsCaretFromTheSpinButton)
+{
+    if (!accessibility::activate())
+        GTEST_SKIP() << "this platform has no accessibility to turn on";
+    auto *other = new QLineEdit(&m_window); // owned by m_window
+    other->move(10, 50);
+    other->show();
+    m_window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
+    other->setFocus(Qt::TabFocusReason);
+    face(); // a client has asked for it
+    accessibility::clear();
+    spin().setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(accessibility::count(&spin(), QAccessible::Focus), 1);
+    EXPECT_EQ(accessibility::count(&edit(), QAccessible::Focus), 0);
+
+    spin().setAccessibleNote("Not now.");
+    spin().setAccessibleNote("Not now.");
+    spin().setAccessibleNote("");
+    EXPECT_EQ(accessibility::count(&spin(), QAccessible::DescriptionChanged), 2);
+
+    // Back in by Tab with the caret moved off the end: the line edit selects all, moving
+    // the caret, and no caret news may come before the focus.
+    spin().setText("123");
+    edit().setCursorPosition(1);
+    other->setFocus(Qt::TabFocusReason);
+    accessibility::clear();
+    spin().setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(edit().cursorPosition(), 3);
+    const std::vector<accessibility::Sent> sent = accessibility::sent();
+    const auto focus = std::find_if(sent.begin(), sent.end(), [&](const accessibility::Sent &e) {
+        return e.type == QAccessible::Focus;
+    });
+    ASSERT_NE(focus, sent.end());
+    EXPECT_TRUE(std::none_of(sent.begin(), focus, [&](const accessibility::Sent &e) {
+        return e.object == &spin() && e.type == QAccessible::TextCaretMoved;
+    }));
+    // Once it has the focus, the caret's moves are told.
+    QTest::keyClick(&spin(), Qt::Key_Home);
+    EXPECT_EQ(accessibility::count(&spin(), QAccessible::TextCaretMoved), 1);
 }
 
 TEST(Caption, LabelsTheControlsItHeadsAndTheyAreLabelledByIt)

@@ -9,6 +9,8 @@
 
 namespace {
 
+using rows::PrintTo;
+
 constexpr std::int32_t int32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t int32Max = std::numeric_limits<std::int32_t>::max();
 
@@ -18,11 +20,6 @@ struct ReadCase
     QString text;
     std::optional<std::int32_t> reads; // nothing: the text does not read
 };
-
-void PrintTo(const ReadCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class SpinTextRead : public ::testing::TestWithParam<ReadCase>
 {

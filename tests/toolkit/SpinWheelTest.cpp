@@ -12,6 +12,8 @@
 
 namespace {
 
+using rows::PrintTo;
+
 enum class Over
 {
     Text,
@@ -29,11 +31,6 @@ struct WheelCase
     QString expectedText;
     std::vector<int> valuesAtChanges;
 };
-
-void PrintTo(const WheelCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class SpinWheel : public SpinEditFixture, public ::testing::WithParamInterface<WheelCase>
 {

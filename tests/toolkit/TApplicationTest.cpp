@@ -17,6 +17,8 @@
 
 namespace {
 
+using rows::PrintTo;
+
 TApplication &application()
 {
     return *static_cast<TApplication *>(QCoreApplication::instance());
@@ -44,11 +46,6 @@ struct ErrorCase
     std::function<void()> thrower;
     QString expectedText;
 };
-
-void PrintTo(const ErrorCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class ErrorBox : public ::testing::TestWithParam<ErrorCase>
 {

@@ -10,17 +10,14 @@
 
 namespace {
 
+using rows::PrintTo;
+
 struct ClickCase
 {
     const char *name;
     std::function<void(TButton &)> act;
     int expectedClicks;
 };
-
-void PrintTo(const ClickCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class ButtonInput : public ::testing::TestWithParam<ClickCase>
 {

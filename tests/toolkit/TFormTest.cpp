@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "QtPrinting.h"
 
 #include <QPushButton>
@@ -6,8 +7,11 @@
 #include <gtest/gtest.h>
 #include <toolkit/Colors.h>
 #include <toolkit/TForm.h>
+#include <toolkit/TSpinEdit.h>
 
 namespace {
+
+using rows::PrintTo;
 
 void setStoredGeometry(TForm &form)
 {
@@ -106,5 +110,46 @@ TEST(Form, FontNameAndNegativeHeightGiveTheFontInPixels)
     EXPECT_EQ(child->font().pixelSize(), 11);
     EXPECT_EQ(form.property("FontHeight").toInt(), -11);
 }
+
+// The keys that close a window, pressed with the focus in a control that has keys of
+// its own (a spin edit's line edit takes Ctrl+Z, Home ...).
+struct CloseKeyCase
+{
+    const char *name;
+    QKeySequence keys;
+    bool closes;
+};
+
+class FormKeys : public ::testing::TestWithParam<CloseKeyCase>
+{
+protected:
+    void SetUp() override
+    {
+        m_spin = new TSpinEdit(&m_form); // owned by m_form
+        m_form.setOuterGeometry(QRect(0, 0, 200, 100));
+        m_form.show();
+        m_form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&m_form));
+        m_spin->setFocus(Qt::TabFocusReason);
+    }
+
+    TForm m_form;
+    TSpinEdit *m_spin = nullptr;
+};
+
+TEST_P(FormKeys, CloseTheWindowOrLeaveItOpen)
+{
+    const CloseKeyCase &c = GetParam();
+    QTest::keySequence(m_spin, c.keys);
+    EXPECT_EQ(m_form.isVisible(), !c.closes);
+    EXPECT_EQ(m_spin->text(), "0") << "no key went into the spin edit";
+}
+
+const CloseKeyCase kCloseKeys[] = {
+    {"CtrlW", QKeySequence(Qt::CTRL | Qt::Key_W), true},
+    {"Escape", QKeySequence(Qt::Key_Escape), false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, FormKeys, ::testing::ValuesIn(kCloseKeys), CaseName());
 
 } // namespace

@@ -2,18 +2,22 @@
 #include "QtPrinting.h"
 #include "SpinEditFixture.h"
 
+#include <EventCounter.h>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
 #include <QLocale>
 #include <QMimeData>
+#include <QShortcut>
 #include <QTest>
 #include <limits>
 #include <string>
 #include <toolkit/SpinArrowButton.h>
 
 namespace {
+
+using rows::PrintTo;
 
 constexpr int int32Min = std::numeric_limits<int>::min();
 constexpr int int32Max = std::numeric_limits<int>::max();
@@ -48,11 +52,6 @@ struct EditCase
     std::vector<int> valuesAtChanges;
     int expectedBeeps;
 };
-
-void PrintTo(const EditCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class SpinEditEditing : public SpinEditFixture, public ::testing::WithParamInterface<EditCase>
 {
@@ -418,11 +417,6 @@ struct LeaveCase
     QString textAfterLeaving;
 };
 
-void PrintTo(const LeaveCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
 class SpinEditLeaving : public SpinEditFixture, public ::testing::WithParamInterface<LeaveCase>
 {
 };
@@ -485,11 +479,6 @@ struct StepCase
     QString expectedText;
     int expectedChanges;
 };
-
-void PrintTo(const StepCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class SpinEditStepping : public SpinEditFixture, public ::testing::WithParamInterface<StepCase>
 {
@@ -576,6 +565,77 @@ TEST_F(SpinEditFixture, TypingAfterAStepContinuesFromItsText)
     QTest::keyClick(&edit(), Qt::Key_0);
     EXPECT_EQ(spin().text(), "60");
     EXPECT_EQ(values, (std::vector<int>{6, 60}));
+}
+
+// --- The focus and the keys it brings ---------------------------------------------------
+
+// The spin edit holds the focus and hands the line edit what comes with it.
+class SpinEditFocus : public SpinEditFixture
+{
+protected:
+    void SetUp() override
+    {
+        m_other = new QLineEdit(&m_window); // owned by m_window
+        m_other->move(10, 50);
+        m_other->show();
+        m_window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
+        m_other->setFocus(Qt::TabFocusReason);
+    }
+
+    QLineEdit *m_other = nullptr;
+};
+
+TEST_F(SpinEditFocus, TabGivesTheSpinEditTheFocusAndItsLineEditSelectsAll)
+{
+    spin().setText("123");
+    QTest::keyClick(m_other, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), &spin());
+    EXPECT_TRUE(edit().hasFocus());
+    EXPECT_EQ(edit().selectedText(), "123");
+    QTest::keyClick(&spin(), Qt::Key_4);
+    EXPECT_EQ(spin().text(), "4") << "typed over the selection";
+}
+
+TEST_F(SpinEditFocus, AClickIntoTheTextGivesTheSpinEditTheFocus)
+{
+    QTest::mouseClick(&edit(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(QApplication::focusWidget(), &spin());
+    EXPECT_TRUE(edit().hasFocus());
+}
+
+TEST_F(SpinEditFocus, AKeyNobodyTakesGoesOnToTheParentOnce)
+{
+    spin().setFocus(Qt::TabFocusReason);
+    EventCounter pressed(QEvent::KeyPress);
+    m_window.installEventFilter(&pressed);
+    // To the focus, as the window system sends it, and to the line edit itself.
+    for (QWidget *target : {static_cast<QWidget *>(&spin()), static_cast<QWidget *>(&edit())}) {
+        pressed.count = 0;
+        QTest::keyClick(target, Qt::Key_Escape);
+        EXPECT_EQ(pressed.count, 1) << target->metaObject()->className();
+    }
+    EXPECT_EQ(changes(), 0);
+    EXPECT_EQ(beeps, 0);
+}
+
+TEST_F(SpinEditFocus, TheLineEditsOwnKeysWinOverTheWindowsShortcutsAndOthersDoNot)
+{
+    int undoShortcuts = 0;
+    int closeShortcuts = 0;
+    auto *undo = new QShortcut(QKeySequence::Undo, &m_window); // owned by m_window
+    auto *close = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), &m_window);
+    QObject::connect(undo, &QShortcut::activated, [&] { ++undoShortcuts; });
+    QObject::connect(close, &QShortcut::activated, [&] { ++closeShortcuts; });
+    spin().setFocus(Qt::TabFocusReason);
+    spin().setText("5");
+    edit().end(false);
+    QTest::keyClick(&spin(), Qt::Key_7);
+    QTest::keyClick(&spin(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(spin().text(), "5") << "the line edit undid the typing";
+    EXPECT_EQ(undoShortcuts, 0);
+    QTest::keyClick(&spin(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(closeShortcuts, 1);
 }
 
 TEST_F(SpinEditFixture, LooksLikeASpinEditWithUpAboveDownAtTheRightEdge)

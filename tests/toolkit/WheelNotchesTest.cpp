@@ -10,17 +10,14 @@
 
 namespace {
 
+using rows::PrintTo;
+
 struct NotchCase
 {
     const char *name;
     std::vector<int> deltas;
     std::vector<int> notches; // what each delta completes
 };
-
-void PrintTo(const NotchCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class WheelNotchesTest : public ::testing::TestWithParam<NotchCase>
 {

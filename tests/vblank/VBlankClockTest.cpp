@@ -1,6 +1,7 @@
 // The vertical-blank clock on a fake timer and a fake display: how long each wait is, without
 // sleeping, and the fall-back from an unanswering DRM device.
 
+#include <CaseName.h>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -11,12 +12,17 @@
 #include <vblank/VBlankClock.h>
 #include <vector>
 
+// For the rows both outside and inside the file's unnamed namespace.
+using rows::PrintTo;
+
 using namespace std::chrono_literals;
 using vblank::VBlankClock;
 using Duration = VBlankClock::Clock::duration;
 using TimePoint = VBlankClock::Clock::time_point;
 
 namespace {
+
+using rows::PrintTo;
 
 struct FakeTime
 {
@@ -47,11 +53,6 @@ struct RateCase
     double used;
 };
 
-void PrintTo(const RateCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 class VBlankRateTest : public ::testing::TestWithParam<RateCase>
 {
 };
@@ -74,8 +75,7 @@ const RateCase kRateCases[] = {
     {"AbsurdlyFast", 1e9, 1000.0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rates, VBlankRateTest, ::testing::ValuesIn(kRateCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rates, VBlankRateTest, ::testing::ValuesIn(kRateCases), CaseName());
 
 struct TickCase
 {
@@ -83,11 +83,6 @@ struct TickCase
     Duration sinceStart; // when the wait begins, from the clock's start; period 20 ms
     Duration wait;
 };
-
-void PrintTo(const TickCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class VBlankTickTest : public ::testing::TestWithParam<TickCase>
 {
@@ -113,8 +108,7 @@ const TickCase kTickCases[] = {
     {"BeforeTheStart", -5ms, 5ms},
 };
 
-INSTANTIATE_TEST_SUITE_P(Ticks, VBlankTickTest, ::testing::ValuesIn(kTickCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ticks, VBlankTickTest, ::testing::ValuesIn(kTickCases), CaseName());
 
 TEST(VBlankClockTest, ASlowStepStretchesTheIntervalInsteadOfPilingUp)
 {

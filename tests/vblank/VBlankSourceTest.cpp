@@ -2,6 +2,7 @@
 // on whichever card, or none (the screen's refresh-rate clock) when that cannot be known.
 // The outputs are fakes; listing a machine's real ones is tested where it can fail safely.
 
+#include <CaseName.h>
 #include <DrmOutputs.h>
 #include <QTemporaryDir>
 #include <VBlankSource.h>
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace {
+
+using rows::PrintTo;
 
 using vblank::DrmOutput;
 using vblank::ScreenIdentity;
@@ -32,11 +35,6 @@ struct ChoiceCase
     // The card and CRTC waited on; none: the screen's clock.
     std::optional<std::pair<std::string, int>> chosen;
 };
-
-void PrintTo(const ChoiceCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 std::vector<DrmOutput> plus(std::vector<DrmOutput> outputs, const DrmOutput &more)
 {
@@ -87,8 +85,7 @@ const ChoiceCase kChoiceCases[] = {
      std::nullopt},
 };
 
-INSTANTIATE_TEST_SUITE_P(Screens, VBlankChoice, ::testing::ValuesIn(kChoiceCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Screens, VBlankChoice, ::testing::ValuesIn(kChoiceCases), CaseName());
 
 TEST(DrmOutputs, NoneWhereThereIsNoCardToRead)
 {

@@ -253,6 +253,14 @@ void DisplaySession::waitForVBlank()
         m_vblank->wait();
 }
 
+std::chrono::steady_clock::duration DisplaySession::refreshPeriod() const
+{
+    if (m_open && m_vblank)
+        return m_vblank->period();
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(1.0 / 60.0));
+}
+
 void DisplaySession::close()
 {
     // The retained-mode objects may hold drawing objects of the context.

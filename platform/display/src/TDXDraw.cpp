@@ -1,5 +1,6 @@
 #include "QueuedInput.h"
 #include "SurfaceScale.h"
+#include "ViewGestures.h"
 #include "ViewStateText.h"
 
 #include <QEvent>
@@ -39,11 +40,14 @@ std::pair<QString, QString> currentExceptionText()
 TDXDraw::TDXDraw(QWidget *parent) : TDXDraw(nullptr, parent) {}
 
 TDXDraw::TDXDraw(std::unique_ptr<display::DisplayDriver> driver, QWidget *parent)
-    : QWidget(parent), m_session(std::move(driver))
+    : QWidget(parent), m_gestures(std::make_unique<display::ViewGestures>()),
+      m_session(std::move(driver))
 {
     // Every pixel is painted here, from the back surface or the background colour.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFocusPolicy(Qt::NoFocus);
+    // A click gives it the keys; it is no tab stop.
+    setFocusPolicy(Qt::ClickFocus);
+    setAttribute(Qt::WA_AcceptTouchEvents);
     setEventBoundary(nullptr);
     setRenderClock(nullptr);
     setInputPending(nullptr);
@@ -82,6 +86,11 @@ void TDXDraw::setInputPending(InputPending pending)
     m_inputPending = std::move(pending);
 }
 
+std::chrono::steady_clock::duration TDXDraw::refreshPeriod() const
+{
+    return m_session.refreshPeriod();
+}
+
 void TDXDraw::setColor(const QColor &value)
 {
     if (value == m_color)
@@ -109,6 +118,8 @@ void TDXDraw::watchWindow()
 
 bool TDXDraw::event(QEvent *event)
 {
+    if (gestureEvent(event))
+        return true;
     switch (event->type()) {
     case QEvent::ParentChange:
         watchWindow();
@@ -123,7 +134,11 @@ bool TDXDraw::event(QEvent *event)
     case QEvent::ToolTip: {
         // Made only now: no render or present spends anything on it.
         const auto *help = static_cast<QHelpEvent *>(event);
-        QToolTip::showText(help->globalPos(), stateText(), this, rect());
+        // What it is for, once it can be used.
+        const QString use = Initialized() ? whatsThis() : QString();
+        QToolTip::showText(help->globalPos(),
+                           use.isEmpty() ? stateText() : stateText() + QStringLiteral("\n\n") + use,
+                           this, rect());
         return true;
     }
     default:
@@ -284,6 +299,7 @@ QString TDXDraw::stateText() const
 
 void TDXDraw::Flip()
 {
+    const bool skipWait = std::exchange(m_skipNextVBlankWait, false);
     if (!Initialized())
         return;
     if (m_session.surfacesLost()) {
@@ -300,7 +316,7 @@ void TDXDraw::Flip()
     }
     // With input waiting, this picture is replaced within the same period: waiting for it
     // would only leave the view further behind the controls.
-    if (m_optionsInEffect.testFlag(doWaitVBlank) && !m_inputPending())
+    if (m_optionsInEffect.testFlag(doWaitVBlank) && !skipWait && !m_inputPending())
         m_session.waitForVBlank();
     repaint();
 }

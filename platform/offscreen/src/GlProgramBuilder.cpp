@@ -5,21 +5,15 @@ namespace offscreen {
 
 namespace {
 
-std::string shaderLog(GLuint shader)
+// The driver's words on a shader or a program, through its own pair of queries.
+template <void (*Parameter)(GLuint, GLenum, GLint *),
+          void (*Log)(GLuint, GLsizei, GLsizei *, GLchar *)>
+std::string infoLog(GLuint object)
 {
     GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    Parameter(object, GL_INFO_LOG_LENGTH, &length);
     std::vector<char> text(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
-    glGetShaderInfoLog(shader, static_cast<GLsizei>(text.size()), nullptr, text.data());
-    return text.data();
-}
-
-std::string programLog(GLuint program)
-{
-    GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    std::vector<char> text(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
-    glGetProgramInfoLog(program, static_cast<GLsizei>(text.size()), nullptr, text.data());
+    Log(object, static_cast<GLsizei>(text.size()), nullptr, text.data());
     return text.data();
 }
 
@@ -35,7 +29,7 @@ GlShader compiled(GLenum type, const std::string &source, std::string *log)
     glGetShaderiv(shader.id(), GL_COMPILE_STATUS, &ok);
     if (ok != GL_TRUE) {
         if (log != nullptr)
-            *log = shaderLog(shader.id());
+            *log = infoLog<glGetShaderiv, glGetShaderInfoLog>(shader.id());
         shader.reset();
     }
     return shader;
@@ -64,7 +58,7 @@ GlProgram buildGlProgram(const std::string &vertexSource, const std::string &fra
     glGetProgramiv(program.id(), GL_LINK_STATUS, &ok);
     if (ok != GL_TRUE) {
         if (log != nullptr)
-            *log = programLog(program.id());
+            *log = infoLog<glGetProgramiv, glGetProgramInfoLog>(program.id());
         return {};
     }
     return program;

@@ -2,9 +2,9 @@
 
 #include "SurfaceClear.h"
 
-#include <algorithm>
 #include <cmath>
 #include <offscreen/GlError.h>
+#include <retained/ViewField.h>
 
 namespace retained {
 
@@ -16,14 +16,11 @@ Viewport::Viewport(RefPtr<Device> device, RefPtr<Frame> camera, int x, int y, in
 
 glm::mat4 Viewport::projection() const
 {
-    // Square pixels: the shorter side spans +-field at unit distance.
-    const float shorter = static_cast<float>(std::min(m_width, m_height));
-    const float halfWidth = m_field * static_cast<float>(m_width) / shorter;
-    const float halfHeight = m_field * static_cast<float>(m_height) / shorter;
+    const retained::FieldSpan<float> span = fieldSpan(m_field, m_width, m_height);
     const float depth = m_back - m_front;
     glm::mat4 p(0.0f);
-    p[0][0] = 1.0f / halfWidth;
-    p[1][1] = -1.0f / halfHeight;
+    p[0][0] = 1.0f / span.halfWidth;
+    p[1][1] = -1.0f / span.halfHeight;
     p[2][2] = (m_back + m_front) / depth;
     p[2][3] = 1.0f; // w = z: left-handed, looking along +z
     p[3][2] = -2.0f * m_back * m_front / depth;

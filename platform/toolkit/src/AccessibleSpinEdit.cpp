@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <toolkit/SpinArrowButton.h>
 #include <toolkit/SpinText.h>
 #include <toolkit/TLabel.h>
 #include <toolkit/TSpinEdit.h>
@@ -23,13 +24,6 @@ std::pair<int, int> valueRange(const TSpinEdit &spin)
 AccessibleSpinEdit::AccessibleSpinEdit(TSpinEdit *spin)
     : QAccessibleWidget(spin, QAccessible::SpinBox), m_text(spin->lineEdit())
 {
-    // Every change of the text is a change of the value a screen reader shows.
-    if (QLineEdit *edit = spin->lineEdit()) {
-        QObject::connect(edit, &QLineEdit::textChanged, spin, [spin] {
-            QAccessibleValueChangeEvent changed(spin, spin->Value());
-            QAccessible::updateAccessibility(&changed);
-        });
-    }
 }
 
 TSpinEdit *AccessibleSpinEdit::spin() const
@@ -48,7 +42,11 @@ QString AccessibleSpinEdit::text(QAccessible::Text t) const
 {
     if (t == QAccessible::Value)
         return spin()->text();
-    return QAccessibleWidget::text(t);
+    const QString own = QAccessibleWidget::text(t);
+    const QString note = spin()->accessibleNote();
+    if (t != QAccessible::Description || note.isEmpty() || own == note)
+        return own;
+    return own.isEmpty() ? note : own + u' ' + note;
 }
 
 QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
@@ -75,6 +73,31 @@ void *AccessibleSpinEdit::interface_cast(QAccessible::InterfaceType t)
     if (void *text = m_text.interfaceFor(t))
         return text;
     return QAccessibleWidget::interface_cast(t);
+}
+
+QList<QWidget *> AccessibleSpinEdit::parts() const
+{
+    return {spin()->upButton(), spin()->downButton()};
+}
+
+int AccessibleSpinEdit::childCount() const
+{
+    return static_cast<int>(parts().size());
+}
+
+QAccessibleInterface *AccessibleSpinEdit::child(int index) const
+{
+    const QList<QWidget *> all = parts();
+    if (index < 0 || index >= all.size())
+        return nullptr;
+    return QAccessible::queryAccessibleInterface(all[index]);
+}
+
+int AccessibleSpinEdit::indexOfChild(const QAccessibleInterface *child) const
+{
+    if (!child)
+        return -1;
+    return static_cast<int>(parts().indexOf(qobject_cast<QWidget *>(child->object())));
 }
 
 QVariant AccessibleSpinEdit::currentValue() const
@@ -138,28 +161,48 @@ QStringList AccessibleSpinEdit::keyBindingsForAction(const QString &actionName) 
 }
 
 AccessibleSpinEditLine::AccessibleSpinEditLine(QLineEdit *edit)
-    : QAccessibleWidget(edit, QAccessible::EditableText), m_text(edit)
+    : QAccessibleWidget(edit, QAccessible::Client)
 {
 }
 
 QAccessible::State AccessibleSpinEditLine::state() const
 {
     QAccessible::State state = QAccessibleWidget::state();
-    state.editable = true;
-    state.selectableText = true;
+    // The focus is the spin edit's: a second focused object would split a screen
+    // reader's attention.
+    state.focusable = false;
+    state.focused = false;
     return state;
 }
 
 QString AccessibleSpinEditLine::text(QAccessible::Text t) const
 {
-    if (t == QAccessible::Value)
-        return static_cast<QLineEdit *>(widget())->text();
+    if (t == QAccessible::Name || t == QAccessible::Description || t == QAccessible::Value) {
+        if (QAccessibleInterface *spin = parent())
+            return spin->text(t);
+    }
     return QAccessibleWidget::text(t);
 }
 
-void *AccessibleSpinEditLine::interface_cast(QAccessible::InterfaceType t)
+void tellSpinTextChanged(TSpinEdit &spin, const QString &before)
 {
-    if (void *text = m_text.interfaceFor(t))
-        return text;
-    return QAccessibleWidget::interface_cast(t);
+    // Reading the value costs a pass over the text: none while nobody listens.
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleTextUpdateEvent text(&spin, 0, before, spin.text());
+    QAccessible::updateAccessibility(&text);
+    QAccessibleValueChangeEvent value(&spin, spin.Value());
+    QAccessible::updateAccessibility(&value);
+}
+
+void tellSpinCursorMoved(TSpinEdit &spin, int position)
+{
+    QAccessibleTextCursorEvent moved(&spin, position);
+    QAccessible::updateAccessibility(&moved);
+}
+
+void tellSpinDescriptionChanged(TSpinEdit &spin)
+{
+    QAccessibleEvent described(&spin, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&described);
 }

@@ -3,19 +3,18 @@
 #include "LineEditText.h"
 
 #include <QAccessibleWidget>
-#include <QPointer>
 
 class QLineEdit;
 class TSpinEdit;
 
-// A spin edit as assistive technology meets it: a spin button named and described as
-// the control is, with its value (current, minimum, maximum, step), its text, the
-// increase and decrease actions and the label that heads it. Without bounds
-// (MinValue = MaxValue) its range is the whole 32-bit range. A value set through it is
-// written in plain decimal as one edit by the user, clamped into the range: one
-// OnChange, none when the text already reads as that value. The actions step as the
-// arrow keys do. Its parts stay its children: the line edit that takes the focus and
-// the two arrow buttons.
+// A spin edit as assistive technology meets it: one spin button, which takes the focus,
+// named as the control is and described by its description followed by its note, with
+// its value (current, minimum, maximum, step), its text, the increase and decrease
+// actions and the label that heads it. Without bounds (MinValue = MaxValue) its range is
+// the whole 32-bit range. A value set through it is written in plain decimal as one edit
+// by the user, clamped into the range: one OnChange, none when the text already reads as
+// that value. The actions step as the arrow keys do. Its children are the two arrow
+// buttons; the line edit that holds the text is no child of its own.
 class AccessibleSpinEdit : public QAccessibleWidget, public QAccessibleValueInterface
 {
 public:
@@ -27,6 +26,10 @@ public:
     QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
     relations(QAccessible::Relation match = QAccessible::AllRelations) const override;
     void *interface_cast(QAccessible::InterfaceType t) override;
+
+    int childCount() const override;
+    QAccessibleInterface *child(int index) const override;
+    int indexOfChild(const QAccessibleInterface *child) const override;
 
     QVariant currentValue() const override;
     void setCurrentValue(const QVariant &value) override;
@@ -40,21 +43,31 @@ public:
 
 private:
     TSpinEdit *spin() const;
+    QList<QWidget *> parts() const;
 
     LineEditText m_text;
 };
 
-// The spin edit's line edit: editable text whose edits through assistive technology
-// raise the spin edit's OnChange as the user's own do.
+// The spin edit's line edit, which is no object of its own to assistive technology: it
+// offers no text nor the focus, and reads as the spin edit should anything ask it. It
+// reports itself unusable, so Qt drops the events the line edit sends of its text and
+// caret (which the spin edit sends from itself): a screen reader would follow them to it
+// and away from the spin button, and Qt's bridge warns of each caret move of an object
+// without text.
 class AccessibleSpinEditLine : public QAccessibleWidget
 {
 public:
     explicit AccessibleSpinEditLine(QLineEdit *edit);
 
+    bool isValid() const override { return false; }
     QAccessible::State state() const override;
     QString text(QAccessible::Text t) const override;
-    void *interface_cast(QAccessible::InterfaceType t) override;
-
-private:
-    LineEditText m_text;
 };
+
+// What a spin edit tells assistive technology, from the spin button itself: its text
+// (and with it its value) replaced `before` with what it shows now, its cursor moved,
+// its description or note changed. Nothing is sent while no
+// assistive technology listens.
+void tellSpinTextChanged(TSpinEdit &spin, const QString &before);
+void tellSpinCursorMoved(TSpinEdit &spin, int position);
+void tellSpinDescriptionChanged(TSpinEdit &spin);

@@ -4,9 +4,11 @@
 #include "toolkit/Colors.h"
 #include "toolkit/TApplication.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFont>
 #include <QPalette>
+#include <QShortcut>
 #include <limits>
 
 TForm::TForm(QWidget *parent) : QWidget(parent, Qt::Window), m_outer(geometry())
@@ -18,6 +20,12 @@ TForm::TForm(QWidget *parent) : QWidget(parent, Qt::Window), m_outer(geometry())
     setAutoFillBackground(true);
     // What a task bar shows for the window; the caption is the form's own.
     setWindowIconText(TApplication::currentTitle());
+    // The desktop's keys for closing a window and for quitting (Ctrl+W and Ctrl+Q there).
+    // Escape is left alone: a dialog's key, and a drag's cancel.
+    connect(new QShortcut(QKeySequence::Close, this), &QShortcut::activated, this,
+            &QWidget::close); // the shortcuts are owned by the form
+    connect(new QShortcut(QKeySequence::Quit, this), &QShortcut::activated, qApp,
+            &QApplication::closeAllWindows);
 }
 
 void TForm::setOuterGeometry(const QRect &outer)

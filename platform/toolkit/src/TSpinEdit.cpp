@@ -1,11 +1,13 @@
 #include "toolkit/TSpinEdit.h"
 
+#include "AccessibleSpinEdit.h"
 #include "TextLengthLimit.h"
 #include "ToolkitAccessibility.h"
 #include "toolkit/SpinArrowButton.h"
 #include "toolkit/SpinText.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -16,6 +18,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -41,6 +44,12 @@ bool typingAccepted(QStringView typed, QStringView decimalSeparator)
             return false;
     }
     return true;
+}
+
+bool isKeyEvent(const QEvent &event)
+{
+    return event.type() == QEvent::KeyPress || event.type() == QEvent::KeyRelease ||
+           event.type() == QEvent::ShortcutOverride;
 }
 
 bool onlyControlCharacters(QStringView typed)
@@ -84,12 +93,27 @@ TSpinEdit::TSpinEdit(QWidget *parent)
     m_edit->setAttribute(Qt::WA_InputMethodEnabled, false);
     m_edit->setTextMargins(0, 0, arrowColumnWidth, 0);
     m_edit->installEventFilter(this);
+    // The spin edit holds the focus, as one control; a click into the line edit gives it.
     setFocusPolicy(m_edit->focusPolicy());
-    setFocusProxy(m_edit);
+    m_edit->setFocusProxy(this);
     setAttribute(Qt::WA_InputMethodEnabled, false);
+    m_up->setAccessibleName(QStringLiteral("Step up"));
+    m_up->setAccessibleDescription(QStringLiteral("Raises the value by one step."));
+    m_down->setAccessibleName(QStringLiteral("Step down"));
+    m_down->setAccessibleDescription(QStringLiteral("Lowers the value by one step."));
 
-    // textEdited comes from the user's edits only, never from setText.
-    connect(m_edit, &QLineEdit::textEdited, this, [this] { emit OnChange(this); });
+    // textEdited comes from the user's edits only, never from setText. Assistive technology
+    // hears of the new value before any handler runs, so a screen reader speaks it before
+    // whatever the handler makes it say.
+    connect(m_edit, &QLineEdit::textEdited, this, [this] {
+        tellTextShown();
+        emit OnChange(this);
+    });
+    connect(m_edit, &QLineEdit::textChanged, this, &TSpinEdit::tellTextShown);
+    connect(m_edit, &QLineEdit::cursorPositionChanged, this, [this](int, int position) {
+        if (!m_takingFocus)
+            tellSpinCursorMoved(*this, position);
+    });
     connect(m_up, &SpinArrowButton::pressed, this,
             [this] { m_edit->setFocus(Qt::MouseFocusReason); });
     connect(m_down, &SpinArrowButton::pressed, this,
@@ -98,6 +122,7 @@ TSpinEdit::TSpinEdit(QWidget *parent)
     connect(m_down, &SpinArrowButton::Step, this, &TSpinEdit::stepDown);
     m_up->raise();
     m_down->raise();
+    m_toldText = m_edit->text();
     resize(sizeHint());
     layoutChildren();
 }
@@ -113,6 +138,14 @@ void TSpinEdit::setValue(int value)
     if (parseSpinText(m_edit->text()) == shown)
         return;
     m_edit->setText(QString::number(shown));
+}
+
+void TSpinEdit::changeValue(int value)
+{
+    const QString before = m_edit->text();
+    setValue(value);
+    if (m_edit->text() != before)
+        emit OnChange(this);
 }
 
 QString TSpinEdit::text() const
@@ -140,6 +173,14 @@ void TSpinEdit::setBeep(std::function<void()> beep)
     m_beep = std::move(beep);
 }
 
+void TSpinEdit::setAccessibleNote(const QString &note)
+{
+    if (note == m_accessibleNote)
+        return;
+    m_accessibleNote = note;
+    tellSpinDescriptionChanged(*this);
+}
+
 QSize TSpinEdit::sizeHint() const
 {
     return {81, 22};
@@ -150,19 +191,58 @@ QSize TSpinEdit::minimumSizeHint() const
     return {arrowColumnWidth + 16, 16};
 }
 
+bool TSpinEdit::event(QEvent *event)
+{
+    // The line edit's own keys (copy, undo, Home ...) win over the window's shortcuts, as
+    // they would were it the focus.
+    if (event->type() == QEvent::ShortcutOverride) {
+        forwardToEdit(event);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 bool TSpinEdit::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_edit) {
-        if (event->type() == QEvent::KeyPress)
-            return filterKey(static_cast<QKeyEvent *>(event));
-        if (event->type() == QEvent::FocusOut) {
-            const auto reason = static_cast<QFocusEvent *>(event)->reason();
-            // A context menu or another application taking focus is not leaving the control.
-            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
-                rewriteOutOfBounds();
-        }
+    // A key sent to the line edit itself (by whoever holds lineEdit()) goes the way the
+    // window system's keys go: through the spin edit, which judges it first.
+    if (watched == m_edit && isKeyEvent(*event)) {
+        QCoreApplication::sendEvent(this, event);
+        // Handled or passed on to the spin edit's parents already: not again from here.
+        event->accept();
+        return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TSpinEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (filterKey(event))
+        return;
+    forwardToEdit(event);
+}
+
+void TSpinEdit::keyReleaseEvent(QKeyEvent *event)
+{
+    forwardToEdit(event);
+}
+
+void TSpinEdit::focusInEvent(QFocusEvent *event)
+{
+    // The line edit selects its text as it takes the focus, before assistive technology
+    // hears of the focus: a caret moved then would have a screen reader take the spin edit
+    // for focused without announcing it.
+    m_takingFocus = true;
+    forwardToEdit(event);
+    m_takingFocus = false;
+}
+
+void TSpinEdit::focusOutEvent(QFocusEvent *event)
+{
+    // A context menu or another application taking focus is not leaving the control.
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+        rewriteOutOfBounds();
+    forwardToEdit(event);
 }
 
 void TSpinEdit::resizeEvent(QResizeEvent *event)
@@ -210,6 +290,22 @@ bool TSpinEdit::filterKey(QKeyEvent *key)
         return false;
     m_beep();
     return true;
+}
+
+void TSpinEdit::forwardToEdit(QEvent *event)
+{
+    // Straight to the line edit's handlers: through the application it would pass this
+    // spin edit's filter and, when ignored, reach the spin edit again as the line edit's
+    // parent. An ignored event stays ignored and goes on to the spin edit's own parents.
+    static_cast<QObject *>(m_edit)->event(event);
+}
+
+void TSpinEdit::tellTextShown()
+{
+    if (m_edit->text() == m_toldText)
+        return;
+    const QString before = std::exchange(m_toldText, m_edit->text());
+    tellSpinTextChanged(*this, before);
 }
 
 void TSpinEdit::step(int direction)

@@ -1,11 +1,13 @@
 #include "ToolkitAccessibility.h"
 
+#include "AccessibleAnnouncement.h"
 #include "AccessibleLabel.h"
 #include "AccessibleSpinEdit.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QLineEdit>
+#include <toolkit/DescriptionAnnouncer.h>
 #include <toolkit/TForm.h>
 #include <toolkit/TLabel.h>
 #include <toolkit/TSpinEdit.h>
@@ -23,10 +25,12 @@ QAccessibleInterface *toolkitInterface(const QString &className, QObject *object
         return new AccessibleSpinEdit(static_cast<TSpinEdit *>(widget));
     if (className == u"TLabel")
         return new AccessibleLabel(static_cast<TLabel *>(widget));
+    if (className == u"DescriptionAnnouncer")
+        return new AccessibleAnnouncement(static_cast<DescriptionAnnouncer *>(widget));
     // Qt takes a top-level plain widget for a panel ("filler"); a form is a window.
     if (className == u"TForm")
         return new QAccessibleWidget(widget, QAccessible::Window);
-    // The spin edit's own line edit: its edits must reach OnChange like the user's.
+    // The spin edit's own line edit: the spin edit speaks for it.
     if (className == u"QLineEdit" && qobject_cast<TSpinEdit *>(widget->parentWidget()))
         return new AccessibleSpinEditLine(static_cast<QLineEdit *>(widget));
     return nullptr;

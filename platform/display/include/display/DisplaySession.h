@@ -71,6 +71,8 @@ public:
     // Blocks until the next vertical blank of the window's screen; nothing
     // while closed.
     void waitForVBlank();
+    // The screen's refresh period the wait keeps to; that of 60 Hz while closed.
+    std::chrono::steady_clock::duration refreshPeriod() const;
     // Releases every object: the viewport first, the library last.
     void close();
 

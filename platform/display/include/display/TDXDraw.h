@@ -8,10 +8,15 @@
 #include <chrono>
 #include <display/DisplayDriver.h>
 #include <display/DisplaySession.h>
+#include <display/ViewGesture.h>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <retained/D3DRM.h>
+
+namespace display {
+class ViewGestures;
+}
 
 // The 3D view: a control that owns every drawing and retained-mode object of
 // the view through its display session. It initialises once, when its window
@@ -22,7 +27,12 @@
 // own area. It builds no scene of its own.
 // Its tooltip names its state: the device, the depth buffer and the last
 // render's time once initialised, the failure's message and cause after a
-// failure. The text is made when the tooltip is asked for, never per frame.
+// failure; once initialised, below that its whatsThis, what its owner says of
+// its use, which is also its accessible help. The text is made when the
+// tooltip is asked for, never per frame.
+// Once initialised it reads the hand's input over it as gesture steps
+// (OnGesture): drags, the wheel, a pinch and, with the keyboard focus, which it
+// takes on a click but never by Tab, keys. It moves nothing itself.
 class TDXDraw : public QWidget
 {
     Q_OBJECT
@@ -86,6 +96,10 @@ public:
     // refresh. By default (or given null) the window system's queue (display::userInputQueued).
     using InputPending = std::function<bool()>;
     void setInputPending(InputPending pending);
+    bool inputPending() const { return m_inputPending(); }
+    // The screen's refresh period, as the vertical-blank wait knows it; that of 60 Hz
+    // while not initialised.
+    std::chrono::steady_clock::duration refreshPeriod() const;
     // How long the last Render() that drew took; nothing before the first.
     std::optional<std::chrono::steady_clock::duration> lastRenderTime() const
     {
@@ -172,21 +186,37 @@ public:
     // surfaces are lost.
     void Render();
     // Waits for the vertical blank (doWaitVBlank) unless further input is
-    // pending, and shows the back surface in the view at once. After lost
-    // surfaces it first makes them anew and clears them to black. Does nothing
-    // unless initialised.
+    // pending or the wait was skipped (skipNextVBlankWait), and shows the back
+    // surface in the view at once. After lost surfaces it first makes them anew
+    // and clears them to black. Does nothing unless initialised.
     void Flip();
+    // The next Flip shows its picture without waiting for the vertical blank:
+    // for a picture already late, held back while input was waiting.
+    void skipNextVBlankWait() { m_skipNextVBlankWait = true; }
 
 signals:
     void OnInitialize(QObject *Sender);
     void OnInitializeSurface(QObject *Sender);
+    // One step of a gesture over the initialised view (see display::ViewGesture);
+    // never before initialisation or after a failure.
+    void OnGesture(QObject *Sender, const display::ViewGesture &gesture);
 
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    // Touch, a touchpad's pinch and a modal window's opening, which come to event():
+    // true when handled.
+    bool gestureEvent(QEvent *event);
+    void report(const std::optional<display::ViewGesture> &gesture);
     void watchWindow();
     void initializeQueued();
     QSize devicePixels(qreal ratio) const;
@@ -224,6 +254,7 @@ private:
     bool m_ratioCheckQueued = false;
     // Whether the back surface holds a rendered picture rather than black.
     bool m_showsPicture = false;
+    bool m_skipNextVBlankWait = false;
     EventBoundary m_eventBoundary;
     RenderClock m_renderClock;
     InputPending m_inputPending;
@@ -233,6 +264,7 @@ private:
     // Read once at initialisation: the device's name and kind do not change.
     QString m_deviceText;
     QImage m_picture;
+    std::unique_ptr<display::ViewGestures> m_gestures;
     display::DisplaySession m_session;
 };
 

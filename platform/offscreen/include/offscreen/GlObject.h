@@ -2,10 +2,16 @@
 
 // Move-only owners of OpenGL object names. Each deletes its object when it
 // goes, so the context the object was made in must be current then; when that
-// context is already gone, release() forgets the name instead.
+// context is already gone, release() forgets the name instead. Debug builds
+// check it: a handle remembers the EGL context current when it took its name
+// and asserts that the same one is current when it deletes it.
 
 #include <offscreen/Gl.h>
 #include <utility>
+#ifndef NDEBUG
+#include <EGL/egl.h>
+#include <cassert>
+#endif
 
 namespace offscreen {
 
@@ -14,20 +20,21 @@ template <typename Traits> class GlObject
 {
 public:
     GlObject() = default;
-    // Takes over a name made elsewhere (e.g. by glCreateShader).
-    explicit GlObject(GLuint id) : m_id(id) {}
+    // Takes over a name made elsewhere (e.g. by glCreateShader) in the current context.
+    explicit GlObject(GLuint id) : m_id(id) { noteContext(); }
     // Makes a new object in the current context.
     static GlObject create() { return GlObject(Traits::create()); }
 
     ~GlObject() { reset(); }
     GlObject(const GlObject &) = delete;
     GlObject &operator=(const GlObject &) = delete;
-    GlObject(GlObject &&other) noexcept : m_id(std::exchange(other.m_id, 0)) {}
+    GlObject(GlObject &&other) noexcept : m_id(std::exchange(other.m_id, 0)) { takeContext(other); }
     GlObject &operator=(GlObject &&other) noexcept
     {
         if (this != &other) {
             reset();
             m_id = std::exchange(other.m_id, 0);
+            takeContext(other);
         }
         return *this;
     }
@@ -35,16 +42,38 @@ public:
     GLuint id() const { return m_id; }
     explicit operator bool() const { return m_id != 0; }
 
-    // Deletes the object now.
+    // Deletes the object now; its own context must be current.
     void reset()
     {
-        if (m_id != 0)
-            Traits::destroy(std::exchange(m_id, 0));
+        if (m_id == 0)
+            return;
+#ifndef NDEBUG
+        assert(eglGetCurrentContext() == m_context &&
+               "a GL object is deleted while another context than its own is current");
+#endif
+        Traits::destroy(std::exchange(m_id, 0));
     }
     // Gives up the name without deleting it: for a context that was lost.
-    GLuint release() { return std::exchange(m_id, 0); }
+    GLuint release()
+    {
+        return std::exchange(m_id, 0);
+    }
 
 private:
+#ifndef NDEBUG
+    void noteContext()
+    {
+        m_context = eglGetCurrentContext();
+    }
+    void takeContext(const GlObject &other)
+    {
+        m_context = other.m_context;
+    }
+    EGLContext m_context = EGL_NO_CONTEXT;
+#else
+    void noteContext() {}
+    void takeContext(const GlObject &) {}
+#endif
     GLuint m_id = 0;
 };
 

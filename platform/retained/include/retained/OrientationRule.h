@@ -6,6 +6,7 @@
 // loaded library's SetOrientation to it.
 
 #include <cmath>
+#include <ostream>
 
 namespace retained {
 
@@ -17,6 +18,29 @@ enum class OrientationFault
     ZeroUp,        // the up vector has no length
     UpParallel,    // up runs along the direction, so it says nothing of which way is up
 };
+
+// The fault's name, as a test failure shows it.
+inline void PrintTo(OrientationFault fault, std::ostream *os)
+{
+    switch (fault) {
+    case OrientationFault::None:
+        *os << "None";
+        return;
+    case OrientationFault::NotFinite:
+        *os << "NotFinite";
+        return;
+    case OrientationFault::ZeroDirection:
+        *os << "ZeroDirection";
+        return;
+    case OrientationFault::ZeroUp:
+        *os << "ZeroUp";
+        return;
+    case OrientationFault::UpParallel:
+        *os << "UpParallel";
+        return;
+    }
+    *os << "OrientationFault(" << static_cast<int>(fault) << ")";
+}
 
 // The axes a frame takes: z along the direction, y along the part of up
 // perpendicular to it, both of unit length; or the fault for which the frame

@@ -19,6 +19,9 @@
 // known. Later resizing is the user's, who can make the window larger but never smaller
 // than its stored outer size, so no control is ever hidden. Assistive technology sees it
 // as a frame (a window), not as a plain panel.
+//
+// The platform's standard Close key (Ctrl+W on Linux desktops) closes it, and its Quit
+// key (Ctrl+Q) closes every window of the application; Escape does neither.
 class TForm : public QWidget
 {
     Q_OBJECT

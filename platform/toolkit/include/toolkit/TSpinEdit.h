@@ -18,8 +18,9 @@ class SpinArrowButton;
 // bound; unreadable text is left as it is.
 //
 // OnChange is raised once for each edit of the text by the user (accepted keystroke,
-// Backspace, Delete, cut, paste, drop, undo, redo) and once for each step that changes the
-// text; never when the text is set from code (setValue, setText), and never on leaving.
+// Backspace, Delete, cut, paste, drop, undo, redo), once for each step that changes the
+// text and once for each changeValue that does; never when the text is set from code
+// (setValue, setText), and never on leaving.
 //
 // Typing accepts ASCII digits, "+", "-", the locale's decimal separator and control
 // characters other than Enter; any other typed character, and Enter, is refused with the
@@ -30,6 +31,11 @@ class SpinArrowButton;
 // refused whole with the system beep, and the text stays as it was. Up and Down (each
 // keyboard repeat included), the arrow buttons and each notch of the mouse wheel over the
 // control step by Increment, wrapping at the 32-bit ends.
+//
+// The spin edit itself takes the keyboard focus and hands what it receives to its line
+// edit, so assistive technology meets one object: a spin button with the value and the
+// text, named and described as the control is, which tells of every change of either.
+// Its two arrow buttons are its parts ("Step up", "Step down"); the line edit is none.
 class TSpinEdit : public QWidget
 {
     Q_OBJECT
@@ -58,6 +64,9 @@ public:
     // Shows value (clamped when the bounds differ) in plain decimal. Raises no OnChange and
     // leaves the text alone when it already reads as that value.
     void setValue(int value);
+    // The same, as an edit of the user's: raises OnChange once when the text changes. For
+    // what the user changes through another control (a gesture on a view).
+    void changeValue(int value);
 
     QString text() const;
     // Replaces the text as it stands, unfiltered and at any length; raises no OnChange.
@@ -71,6 +80,11 @@ public:
     // The system beep by default; a test replaces it to see refusals.
     void setBeep(std::function<void()> beep);
 
+    // What assistive technology reads after the accessible description, such as why the
+    // value has no effect now; empty by default. Tells assistive technology when it changes.
+    QString accessibleNote() const { return m_accessibleNote; }
+    void setAccessibleNote(const QString &note);
+
     QLineEdit *lineEdit() const { return m_edit; }
     SpinArrowButton *upButton() const { return m_up; }
     SpinArrowButton *downButton() const { return m_down; }
@@ -82,12 +96,19 @@ signals:
     void OnChange(QObject *Sender);
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 
 private:
     bool filterKey(QKeyEvent *key);
+    void forwardToEdit(QEvent *event);
+    void tellTextShown();
     void step(int direction);
     int clamped(int value) const;
     void rewriteOutOfBounds();
@@ -97,6 +118,10 @@ private:
     SpinArrowButton *m_up;
     SpinArrowButton *m_down;
     std::function<void()> m_beep;
+    QString m_accessibleNote;
+    // The text assistive technology was last told of.
+    QString m_toldText;
+    bool m_takingFocus = false;
     int m_minValue = 0;
     int m_maxValue = 0;
     int m_increment = 1;
