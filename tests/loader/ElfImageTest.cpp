@@ -313,18 +313,15 @@ const ImageCase kImageCases[] = {
          return real;
      },
      Eq("the GNU hash table's filter has 3 words, not a power of two")},
-    {"AHashChainWithoutAnEnd",
+    {"AHashChainRunningOutOfTheFile",
      [](QByteArray real) {
-         // Every word from the chains on, to the end of the first segment, continues a chain.
+         // The first bucket's chain starts far past any word of the file.
          const Section hash = section(real, ".gnu.hash");
-         const auto buckets = at<std::uint32_t>(real, hash.offset);
          const auto words = at<std::uint32_t>(real, hash.offset + 8);
-         const qint64 chains = hash.offset + 16 + words * sizeof(ElfW(Addr)) + buckets * 4;
-         for (qint64 w = chains; w + 4 <= loadEnd(real) && w < 0x3000; w += 4)
-             put<std::uint32_t>(real, w, at<std::uint32_t>(real, w) & ~1u);
+         put<std::uint32_t>(real, hash.offset + 16 + words * sizeof(ElfW(Addr)), 0x7ffffff0);
          return real;
      },
-     StartsWith("the GNU hash table's chain from bucket 0 runs out of the library's segments")},
+     Eq("the GNU hash table's chain from bucket 0 runs out of the library's segments")},
     {"AHashBucketBelowTheHashedSymbols",
      [](QByteArray real) {
          const Section hash = section(real, ".gnu.hash");
@@ -356,7 +353,7 @@ const ImageCase kImageCases[] = {
          put<std::uint16_t>(real, section(real, ".gnu.version").offset + 2, 0x7ff0);
          return real;
      },
-     MatchesRegex("symbol 1 \\([A-Za-z]+\\) takes version 32752; the library has versions up "
+     MatchesRegex("symbol 1 \\([A-Za-z0-9_]+\\) takes version 32752; the library has versions up "
                   "to [0-9]+")},
     {"AVersionFromAFileItDoesNotDependOn",
      [](QByteArray real) {
@@ -367,7 +364,7 @@ const ImageCase kImageCases[] = {
          put(real, record, file);
          return real;
      },
-     MatchesRegex("needed-version record 1 names [A-Za-z_]+, which is no library it depends on")},
+     MatchesRegex("needed-version record 1 names [^,]+, which is no library it depends on")},
     {"ARelocationWritingPastTheSegments",
      [](QByteArray real) {
          return withRelocation(real, ".rela.dyn", 3,
