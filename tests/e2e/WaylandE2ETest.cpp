@@ -142,13 +142,20 @@ TEST(WaylandE2E, TheWindowNamesItsDesktopEntryMapsAndTheViewInitialises)
     EXPECT_EQ(toplevelRequests(compositorLog(logStart), client, QStringLiteral("set_app_id")),
               QStringList{QStringLiteral(BOXVIEWER_APP_ID)});
 
-    // Mapped and initialised: the view shows black, 529 x 377, on the output.
+    // Mapped and initialised: the view shows black, 529 x 377, on the output, and beside it
+    // the window's button face, not the desktop. The compositor fades its whole output in
+    // from black as it starts, and black stays black meanwhile: the face is waited for too.
     QImage output;
     std::optional<QPoint> view;
+    QRgb face = 0;
+    auto faceShown = [&] { return isGrey(face, qGray(face), 8) && qGray(face) > 200; };
     EXPECT_TRUE(waitFor([&] {
                     output = screenshot();
                     view = output.isNull() ? std::nullopt : blackRectangle(output, kViewSize);
-                    return view.has_value() || program.exited();
+                    if (view)
+                        face =
+                            output.pixel(*view + QPoint(kViewSize.width() + 4, kViewSize.height()));
+                    return (view && faceShown()) || program.exited();
                 }) &&
                 view)
         << "the view never showed black on the output";
@@ -157,10 +164,7 @@ TEST(WaylandE2E, TheWindowNamesItsDesktopEntryMapsAndTheViewInitialises)
         output.save(QStringLiteral(BOXVIEWER_ARTIFACTS "/wayland-output.png"));
     }
     if (view) {
-        // Beside it the window's button face, not the desktop.
-        const QRgb face = output.pixel(*view + QPoint(kViewSize.width() + 4, kViewSize.height()));
-        EXPECT_TRUE(isGrey(face, qGray(face), 8) && qGray(face) > 200)
-            << std::hex << face << " beside the view";
+        EXPECT_TRUE(faceShown()) << std::hex << face << " beside the view";
     }
 
     // Nothing went wrong: no second window (the error box), nothing on standard error.

@@ -75,10 +75,12 @@ TEST_F(InstallTree, HoldsTheProgramItsLibraryTheDesktopFilesAndTheManualOnly)
 
 TEST_F(InstallTree, TheInstalledProgramLooksForItsLibraryWhereItIsInstalled)
 {
-    const QStringList directories = loader::libraryDirectoriesFor(m_prefix.path("bin"));
-    ASSERT_EQ(directories.size(), 2);
-    EXPECT_FALSE(QFileInfo::exists(directories[0] + "/libd3drm.so"));
-    EXPECT_TRUE(QFileInfo::exists(directories[1] + "/libd3drm.so")) << directories[1].toStdString();
+    const std::vector<std::string> directories =
+        loader::libraryDirectoriesFor(m_prefix.path("bin").toStdString());
+    ASSERT_EQ(directories.size(), 2u);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(directories[0] + "/libd3drm.so")));
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(directories[1] + "/libd3drm.so")))
+        << directories[1];
 }
 
 TEST_F(InstallTree, TheInstalledMetainfoValidatesAgainstTheTree)

@@ -79,6 +79,13 @@ const ChoiceCase kChoiceCases[] = {
      plus(kTwoCards, {"/dev/dri/card0", "DP-1", 2, 144.0}),
      std::nullopt},
     {"RatesDisagree", {"DP-1", 60.0}, kTwoCards, std::nullopt},
+    // The screen and the card round one mode's rate each their own way.
+    {"A144HzScreenReportedAs143", {"DP-1", 143.2}, kTwoCards, {{"/dev/dri/card1", 2}}},
+    {"A5994HzOutputReportedAs60", {"HDMI-A-1", 60.0}, kTwoCards, {{"/dev/dri/card0", 1}}},
+    {"A60HzScreenOnA75HzOutput",
+     {"DP-3", 60.0},
+     plus(kTwoCards, {"/dev/dri/card1", "DP-3", 3, 75.0}),
+     std::nullopt},
     {"ACrtcNoRequestCanName",
      {"DP-3", 60.0},
      plus(kTwoCards, {"/dev/dri/card1", "DP-3", 40, 60.0}),
@@ -94,7 +101,7 @@ TEST(DrmOutputs, NoneWhereThereIsNoCardToRead)
     // Files named as cards that answer no display request, and names that are no cards.
     QTemporaryDir directory;
     ASSERT_TRUE(directory.isValid());
-    for (const char *name : {"card0", "card12", "renderD128", "cardX", "by-path"})
+    for (const char *name : {"card0", "card12", "card", "renderD128", "cardX", "by-path"})
         std::ofstream(directory.filePath(name).toStdString()) << "not a card";
     EXPECT_TRUE(vblank::listDrmOutputs(directory.path().toStdString()).empty());
 }
