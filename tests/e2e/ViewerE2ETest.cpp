@@ -127,6 +127,11 @@ TEST_F(ViewerE2E, RenderAndFlipShowsTheLitBoxFromTheStartPosition)
     EXPECT_TRUE(isGrey(start.pixel(264 + 20, 355), 0));
     EXPECT_TRUE(isGrey(start.pixel(264, 100), 0));
     EXPECT_TRUE(isGrey(start.pixel(120, 355), 0));
+
+    // The whole window as it stands now: the picture software centres show
+    // (desktop/screenshots/main-window.png is a copy).
+    EXPECT_TRUE(m_x->grab(m_origin, m_x->clientSize(m_window))
+                    .save(QStringLiteral(BOXVIEWER_ARTIFACTS "/main-window.png")));
 }
 
 TEST_F(ViewerE2E, CameraAtTheOriginSeesTheFrontFaceAsACentredSquare)

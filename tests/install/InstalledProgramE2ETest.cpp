@@ -84,6 +84,7 @@ TEST_P(InstalledProgram, DrawsTheBoxOnlyWithTheLibraryFromItsPrefix)
 
     if (!GetParam().notLoaded) {
         EXPECT_TRUE(viewer.drawsTheBox());
+        EXPECT_TRUE(viewer.showsItsIcon());
         return;
     }
     // The library found nowhere else or damaged: the failure is reported, its

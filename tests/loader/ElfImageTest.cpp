@@ -23,15 +23,29 @@ using ::testing::Eq;
 using ::testing::MatchesRegex;
 using ::testing::StartsWith;
 
+bool holdsAHeader(const QByteArray &image)
+{
+    return image.size() >= qsizetype(sizeof(ElfW(Ehdr)));
+}
+
+// The image's ELF header; all zeros, and a failure, when the image is too short to hold one.
 ElfW(Ehdr) headerOf(const QByteArray &image)
 {
     ElfW(Ehdr) header{};
+    if (!holdsAHeader(image)) {
+        ADD_FAILURE() << "no ELF header in an image of " << image.size() << " bytes";
+        return header;
+    }
     std::memcpy(&header, image.constData(), sizeof header);
     return header;
 }
 
 void setHeader(QByteArray &image, const ElfW(Ehdr) & header)
 {
+    if (!holdsAHeader(image)) {
+        ADD_FAILURE() << "no room for an ELF header in an image of " << image.size() << " bytes";
+        return;
+    }
     std::memcpy(image.data(), &header, sizeof header);
 }
 
@@ -231,6 +245,10 @@ QByteArray withHeader(QByteArray image, const std::function<void(ElfW(Ehdr) &)> 
     return image;
 }
 
+// Further than the library reaches, whatever its build: a Debug build with the sanitizers
+// spans over 3 MiB.
+constexpr ElfW(Addr) kPastAnyLibrary = 0x40000000;
+
 const ImageCase kImageCases[] = {
     {"TheRealLibrary", [](QByteArray real) { return real; }, Eq("")},
     // Debugging sections past the last load segment are never mapped.
@@ -368,7 +386,7 @@ const ImageCase kImageCases[] = {
     {"ARelocationWritingPastTheSegments",
      [](QByteArray real) {
          return withRelocation(real, ".rela.dyn", 3,
-                               [](ElfW(Rela) & r) { r.r_offset += 0x100000; });
+                               [](ElfW(Rela) & r) { r.r_offset += kPastAnyLibrary; });
      },
      MatchesRegex("the dynamic relocations, entry 3: type 8 writes 8 bytes at 0x[0-9a-f]+, "
                   "outside the library's writable segments")},
@@ -432,7 +450,8 @@ const ImageCase kImageCases[] = {
                   "[0-9]+ in memory")},
     {"TheDynamicSegmentOutsideTheLoadSegments",
      [](QByteArray real) {
-         return withSegment(real, PT_DYNAMIC, 0, [](ElfW(Phdr) & s) { s.p_vaddr += 0x100000; });
+         return withSegment(real, PT_DYNAMIC, 0,
+                            [](ElfW(Phdr) & s) { s.p_vaddr += kPastAnyLibrary; });
      },
      MatchesRegex("the dynamic section \\(program header [0-9]+, [0-9]+ bytes at 0x[0-9a-f]+\\) "
                   "lies outside the library's segments")},

@@ -30,7 +30,13 @@ const std::vector<DrmOutput> kTwoCards = {
 struct ChoiceCase
 {
     const char *name;
-    ScreenIdentity screen;
+    // The screen's name and refresh rate as plain values: a table of std::string members
+    // built at start-up is where GCC at -O3 reports a string "maybe uninitialized".
+    struct
+    {
+        const char *name;
+        double refreshRate;
+    } screen;
     std::vector<DrmOutput> outputs;
     // The card and CRTC waited on; none: the screen's clock.
     std::optional<std::pair<std::string, int>> chosen;
@@ -48,7 +54,8 @@ class VBlankChoice : public ::testing::TestWithParam<ChoiceCase>
 
 TEST_P(VBlankChoice, IsTheOutputThatShowsTheScreenOrNone)
 {
-    const auto chosen = vblank::vblankOutputFor(GetParam().screen, GetParam().outputs);
+    const ScreenIdentity screen{GetParam().screen.name, GetParam().screen.refreshRate};
+    const auto chosen = vblank::vblankOutputFor(screen, GetParam().outputs);
     ASSERT_EQ(chosen.has_value(), GetParam().chosen.has_value());
     if (chosen) {
         EXPECT_EQ(chosen->card, GetParam().chosen->first);
