@@ -55,6 +55,10 @@ if(BOXVIEWER_GZIP)
   # Only the package installs these: they are Debian's, not the program's.
   install(FILES ${debian_dir}/copyright ${debian_dir}/changelog.gz
     DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
+  # What lintian reports that is no fault of the package's, each with why.
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/lintian-overrides
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME boxviewer
+    COMPONENT debian EXCLUDE_FROM_ALL)
 endif()
 unset(debian_dir)
 
@@ -63,7 +67,10 @@ set(CPACK_PACKAGE_NAME boxviewer)
 set(CPACK_PACKAGE_VENDOR "The Box Viewer developers")
 set(CPACK_PACKAGE_CONTACT "${BOXVIEWER_MAINTAINER}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Stripped as Debian strips, unneeded sections too.
 set(CPACK_STRIP_FILES ON)
+set(CPACK_BOXVIEWER_STRIP ${CMAKE_STRIP})
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/debian/StripLikeDebian.cmake)
 # The program's files and the Debian documents, in one package.
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
@@ -75,12 +82,16 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so no binary names them: Qt's X11 platform plugin and
-# Mesa's drivers behind EGL, llvmpipe among them for machines without a GPU.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libgl1-mesa-dri")
+# Mesa's drivers behind EGL, llvmpipe among them for machines without a GPU;
+# and the icon theme's index, without which Qt finds no icon of the theme for
+# the window.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libgl1-mesa-dri, hicolor-icon-theme")
 # The font the window's captions were laid out for, by its metrics; Qt's
 # Wayland platform plugin, so that on a Wayland desktop the window is a native
 # one (without it Qt goes through XWayland).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, qt6-wayland")
+# The virtual X server the program names when no display can be opened.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xvfb")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "interactive 3D viewer of a lit box")
 # Lines of at most 80 characters, as Debian's tools show them.
 string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION

@@ -159,9 +159,11 @@ TEST_F(DisplaySessionTest, ANewSizeGetsItsOwnSurfaceAndViewportOverTheSameCamera
     EXPECT_EQ(since(mark),
               (Lines{"viewport2.Clear()", "viewport2.Render(frame1)", "device1.Update()"}));
 
-    // Lost: nothing is made now, the restore makes it at the new size.
+    // Lost: nothing is made now, not even at the size they have, and the restore makes
+    // them at the new size.
     platform->contextReset = true;
     mark = log->texts().size();
+    EXPECT_FALSE(session.resizeSurfaces(96, 72)) << "lost surfaces are no surfaces of that size";
     EXPECT_FALSE(session.resizeSurfaces(128, 96));
     EXPECT_TRUE(since(mark).empty());
     ASSERT_TRUE(session.restoreSurfaces());

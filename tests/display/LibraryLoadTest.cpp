@@ -132,7 +132,10 @@ const DamageCase kDamageCases[] = {
      StartsWith("the file ends at byte 4096, inside the load segment of bytes ")},
     {Damage::Fifo, Eq("not a regular file but a FIFO")},
     {Damage::Directory, Eq("not a regular file but a directory")},
-    {Damage::DataEntryPoint, Eq("Direct3DRMCreate is data, not a function")},
+    // Sound in itself, but another library than the one built with the program; its
+    // entry point's own refusal is the loader's (tests/loader).
+    {Damage::DataEntryPoint,
+     Eq("not the library this program was built with: its code or tables differ")},
     {Damage::OtherMachine, StartsWith("built for ")},
     {Damage::OtherClass,
      StartsWith(sizeof(void *) == 8 ? "a 32-bit ELF file" : "a 64-bit ELF file")},
@@ -241,7 +244,8 @@ TEST(LibraryLoad, AnObjectLoadedEarlierThroughTheSameDescriptorIsNotTakenForTheL
     ASSERT_NE(dladdr(reinterpret_cast<void *>(&dlopen), &info), 0);
     const QString libc = QString::fromLocal8Bit(info.dli_fname);
     display::EglDisplayDriver cLibrary(libc.left(libc.lastIndexOf('/')),
-                                       libc.mid(libc.lastIndexOf('/') + 1).toStdString());
+                                       libc.mid(libc.lastIndexOf('/') + 1).toStdString(),
+                                       std::nullopt);
     std::string cause;
     ASSERT_EQ(cLibrary.loadRetainedMode(&cause), nullptr);
     ASSERT_THAT(cause, ::testing::EndsWith("no Direct3DRMCreate in it"));

@@ -181,7 +181,9 @@ TEST_F(TDXDrawGlTest, ALibraryWithoutTheEntryPointIsNotLoaded)
     const QString path = QString::fromLocal8Bit(info.dli_fname);
     const QString directory = path.left(path.lastIndexOf('/'));
     const std::string file = path.mid(path.lastIndexOf('/') + 1).toStdString();
-    TDXDraw &view = makeView(std::make_unique<display::EglDisplayDriver>(directory, file));
+    // Named as the library to load, whatever its digest.
+    TDXDraw &view =
+        makeView(std::make_unique<display::EglDisplayDriver>(directory, file, std::nullopt));
     try {
         view.Initialize();
         FAIL() << "no exception";
@@ -239,7 +241,8 @@ TEST_F(TDXDrawGlTest, AViewWhoseWindowWasNeverShownHasNoPrimarySurface)
 TEST_F(TDXDrawGlTest, LoadsTheLibraryFromTheExecutablesDirectory)
 {
     const display::EglDisplayDriver driver;
-    EXPECT_EQ(driver.libraryPath(), QCoreApplication::applicationDirPath() + "/libd3drm.so");
+    EXPECT_EQ(driver.libraryPath(),
+              (QCoreApplication::applicationDirPath() + "/libd3drm.so").toStdString());
 }
 
 struct RealFailureCase

@@ -238,3 +238,23 @@ TEST_F(ScaledViewTest, ADeviceThatRefusesTheNewSurfaceIsMadeAnewAtTheNewSizeOnTh
     EXPECT_TRUE(paintsOnly(*view, recording::kPictureColor));
     EXPECT_EQ(initializations, 1);
 }
+
+TEST_F(ScaledViewTest, SurfacesLostDuringAChangeOfScaleComeBackAtTheNewScale)
+{
+    view->Initialize();
+    renderAndPresent();
+    platform->contextReset = true;
+
+    moveTo(QStringLiteral("2-double"));
+    // Lost: nothing can be made now; the next present makes them at the new size.
+    EXPECT_EQ(view->surfaceRatio(), 1.5);
+    view->Flip();
+    ASSERT_EQ(view->Surface()->width(), 1058);
+    EXPECT_EQ(view->surfaceRatio(), 2.0) << "the new surfaces are the new scale's";
+    EXPECT_TRUE(paintsOnly(*view, kBlack)) << "restored surfaces show black until a render";
+
+    renderAndPresent();
+    // Painted one to one over the whole view: at the old scale the picture would overflow it.
+    EXPECT_TRUE(paintsOnly(*view, recording::kPictureColor));
+    EXPECT_EQ(initializations, 1);
+}

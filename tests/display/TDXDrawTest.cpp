@@ -8,6 +8,7 @@
 #include <CaseName.h>
 #include <EventCounter.h>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QImage>
 #include <QMetaEnum>
@@ -177,6 +178,46 @@ TEST_F(TDXDrawTest, APreparedDriverChangesNeitherWhenNorWhereTheViewInitialises)
                               "OnInitializeSurface(view) " + objects}));
     EXPECT_EQ(onWindowThread, (std::vector<bool>{true, true}));
     EXPECT_TRUE(allPixels(*view->Surface(), kBlack));
+}
+
+namespace {
+
+// Asks the window to close at its first paint, as a window manager's close button does,
+// before anything queued at that paint has run.
+class CloseAtFirstPaint : public QObject
+{
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = static_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Paint && !m_asked) {
+            m_asked = true;
+            QCoreApplication::postEvent(window->windowHandle(), new QCloseEvent);
+        }
+        return false;
+    }
+
+private:
+    bool m_asked = false;
+};
+
+} // namespace
+
+TEST_F(TDXDrawTest, AWindowClosedBeforeTheSetUpRanInitialisesAtItsNextShowing)
+{
+    view->setAutoInitialize(true);
+    CloseAtFirstPaint closer;
+    // Installed after the view's own filter, so it sees the paint first.
+    window->installEventFilter(&closer);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(counted("driver.loadRetainedMode("), 0) << "set up for a closed window";
+    EXPECT_EQ(view->state(), TDXDraw::State::NotInitialized);
+
+    window->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->Initialized(); }));
+    EXPECT_EQ(counted("driver.loadRetainedMode("), 1);
 }
 
 namespace {

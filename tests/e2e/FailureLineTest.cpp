@@ -1,7 +1,7 @@
 // The program itself on a platform made to fail: the environment breaks the real drawing
-// layer underneath (OpenGL offered below 3.3, no EGL driver at all), and the program writes
-// the failure's line on standard error, the box's words with the technical cause behind
-// them, as it shows its error box. Qt's offscreen platform stands in for a display.
+// layer underneath (OpenGL offered below 3.3 or without its core profile, no EGL driver at all),
+// and the program writes the failure's line on standard error, the box's words with the technical
+// cause behind them, as it shows its error box. Qt's offscreen platform stands in for a display.
 
 #include "ChildProgram.h"
 #include "XSession.h"
@@ -70,6 +70,16 @@ const InjectedFailure kInjectedFailures[] = {
     {"OpenGLBelow33", "MESA_GL_VERSION_OVERRIDE", "3.1", "Necessary since DirectX 6",
      Eq("Necessary since DirectX 6: eglCreateContext(OpenGL 3.3 core) failed: EGL_BAD_MATCH; "
         "OpenGL 3.1 offered, 3.3 core needed")},
+    // The shading language capped: the version offered is 3.3 or more, but not in the
+    // core profile, and the line must not read as if it were enough.
+    {"NoCoreProfile", "MESA_GLSL_VERSION_OVERRIDE", "100", "Necessary since DirectX 6",
+     MatchesRegex("Necessary since DirectX 6: eglCreateContext\\(OpenGL 3\\.3 core\\) failed: "
+                  "EGL_BAD_MATCH; OpenGL [0-9]+\\.[0-9]+ offered without a core profile, "
+                  "3\\.3 core needed")},
+    {"CoreProfileBelow33", "MESA_GLSL_VERSION_OVERRIDE", "150", "Necessary since DirectX 6",
+     MatchesRegex("Necessary since DirectX 6: eglCreateContext\\(OpenGL 3\\.3 core\\) failed: "
+                  "EGL_BAD_MATCH; OpenGL [0-9]+\\.[0-9]+ offered, its core profile only 3\\.2; "
+                  "3\\.3 core needed")},
     // No EGL driver is found: no display can be had at all.
     {"NoEglDriver", "__EGL_VENDOR_LIBRARY_FILENAMES", "/nonexistent/egl_vendor.json",
      "DirectDraw cannot be initialized",

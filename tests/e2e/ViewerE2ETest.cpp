@@ -8,6 +8,8 @@
 #include <CaseName.h>
 #include <QDir>
 #include <QImage>
+#include <QTemporaryDir>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -125,6 +127,11 @@ TEST_F(ViewerE2E, RenderAndFlipShowsTheLitBoxFromTheStartPosition)
     EXPECT_TRUE(isGrey(start.pixel(264 + 20, 355), 0));
     EXPECT_TRUE(isGrey(start.pixel(264, 100), 0));
     EXPECT_TRUE(isGrey(start.pixel(120, 355), 0));
+
+    // The whole window as it stands now: the picture software centres show
+    // (desktop/screenshots/main-window.png is a copy).
+    EXPECT_TRUE(m_x->grab(m_origin, m_x->clientSize(m_window))
+                    .save(QStringLiteral(BOXVIEWER_ARTIFACTS "/main-window.png")));
 }
 
 TEST_F(ViewerE2E, CameraAtTheOriginSeesTheFrontFaceAsACentredSquare)
@@ -289,6 +296,79 @@ TEST_P(CloseKeys, EndTheProgramWithCodeZeroAndEscapeDoesNot)
 
 INSTANTIATE_TEST_SUITE_P(CtrlQAndCtrlW, CloseKeys, ::testing::Values("q", "w"),
                          [](const auto &row) { return std::string(row.param); });
+
+// A close from the window manager at the earlier stages of the start, as far as they can
+// be told apart from outside: the moment the window maps (before it has painted, or while
+// the view is being set up), and once the window has painted but perhaps before the view
+// is black. Each ends the program with code zero.
+struct EarlyCloseCase
+{
+    const char *name;
+    bool waitForPaint;
+};
+
+class EarlyClose : public ::testing::TestWithParam<EarlyCloseCase>
+{
+};
+
+TEST_P(EarlyClose, EndsTheProgramWithCodeZero)
+{
+    const std::unique_ptr<XSession> x = XSession::open();
+    ASSERT_TRUE(x) << "no X server with XTest at $DISPLAY";
+    ChildProgram program(BOXVIEWER_EXECUTABLE);
+    ASSERT_TRUE(program.started());
+    const auto window = x->findWindow("Form1", 20s, program.pid());
+    ASSERT_TRUE(window) << "the main window did not appear";
+    if (GetParam().waitForPaint) {
+        const QPoint origin = x->clientOrigin(*window);
+        ASSERT_TRUE(XSession::waitFor(
+            [&] {
+                const QImage background = x->grab(origin + QPoint(6, 6), {8, 8});
+                return uniform(background) && !isGrey(background.pixel(0, 0), 0, 0);
+            },
+            20s))
+            << "the window never painted";
+    }
+    x->closeWindow(*window);
+    ASSERT_TRUE(program.waitForExit(20s)) << "the close did not end the program";
+    ASSERT_TRUE(program.exitedNormally());
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
+const EarlyCloseCase kEarlyCloseCases[] = {
+    {"AsTheWindowMaps", false},
+    {"OnceTheWindowHasPainted", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Stages, EarlyClose, ::testing::ValuesIn(kEarlyCloseCases), CaseName());
+
+// The program and its library copied under a directory whose name is not UTF-8, and
+// started through a link of a plain name: it finds its library there and initialises.
+TEST(ProgramPlace, ADirectoryWhoseNameIsNotUtf8HoldsTheProgramAndItsLibrary)
+{
+    const std::unique_ptr<XSession> x = XSession::open();
+    ASSERT_TRUE(x) << "no X server with XTest at $DISPLAY";
+    QTemporaryDir parent;
+    ASSERT_TRUE(parent.isValid());
+    const std::filesystem::path root = parent.path().toStdString();
+    const std::filesystem::path place = root / "b\xe9\xff";
+    ASSERT_TRUE(std::filesystem::create_directory(place));
+    std::filesystem::copy_file(BOXVIEWER_EXECUTABLE, place / "boxviewer");
+    std::filesystem::copy_file(BOXVIEWER_D3DRM_PATH, place / "libd3drm.so");
+    std::filesystem::create_symlink(place / "boxviewer", root / "start");
+    ChildProgramOptions options;
+    options.captureStandardError = true;
+    ChildProgram program(QString::fromStdString((root / "start").string()), {}, options);
+    ASSERT_TRUE(program.started());
+    const auto window = x->findWindow("Form1", 20s, program.pid());
+    ASSERT_TRUE(window) << "the main window did not appear";
+    const QPoint origin = x->clientOrigin(*window);
+    EXPECT_TRUE(XSession::waitFor([&] { return shownInitialised(*x, origin); }, 20s))
+        << program.standardError().toStdString();
+    EXPECT_FALSE(program.standardError().contains("not loaded"))
+        << program.standardError().toStdString();
+    std::filesystem::remove_all(place);
+}
 
 // Options Qt would take from a command line: the program takes none, so the
 // window keeps its stored place and size, on the X server it was given.

@@ -142,21 +142,20 @@ TEST(WaylandE2E, TheWindowNamesItsDesktopEntryMapsAndTheViewInitialises)
     EXPECT_EQ(toplevelRequests(compositorLog(logStart), client, QStringLiteral("set_app_id")),
               QStringList{QStringLiteral(BOXVIEWER_APP_ID)});
 
-    // Mapped and initialised: the view shows black, 529 x 377, on the output,
-    // beside it the window's button face, not the desktop (nor the window still
-    // fading in as the compositor maps it).
+    // Mapped and initialised: the view shows black, 529 x 377, on the output, and beside it
+    // the window's button face, not the desktop. The compositor fades its whole output in
+    // from black as it starts, and black stays black meanwhile: the face is waited for too.
     QImage output;
     std::optional<QPoint> view;
-    const auto faceBeside = [&] {
-        return output.pixel(*view + QPoint(kViewSize.width() + 4, kViewSize.height()));
-    };
-    const auto buttonFace = [](QRgb face) {
-        return isGrey(face, qGray(face), 8) && qGray(face) > 200;
-    };
+    QRgb face = 0;
+    auto faceShown = [&] { return isGrey(face, qGray(face), 8) && qGray(face) > 200; };
     EXPECT_TRUE(waitFor([&] {
                     output = screenshot();
                     view = output.isNull() ? std::nullopt : blackRectangle(output, kViewSize);
-                    return (view && buttonFace(faceBeside())) || program.exited();
+                    if (view)
+                        face =
+                            output.pixel(*view + QPoint(kViewSize.width() + 4, kViewSize.height()));
+                    return (view && faceShown()) || program.exited();
                 }) &&
                 view)
         << "the view never showed black on the output";
@@ -165,7 +164,7 @@ TEST(WaylandE2E, TheWindowNamesItsDesktopEntryMapsAndTheViewInitialises)
         output.save(QStringLiteral(BOXVIEWER_ARTIFACTS "/wayland-output.png"));
     }
     if (view) {
-        EXPECT_TRUE(buttonFace(faceBeside())) << std::hex << faceBeside() << " beside the view";
+        EXPECT_TRUE(faceShown()) << std::hex << face << " beside the view";
     }
 
     // Nothing went wrong: no second window (the error box), nothing on standard error.

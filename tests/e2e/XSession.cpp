@@ -116,6 +116,35 @@ QSize XSession::clientSize(unsigned long window)
     return {attributes.width, attributes.height};
 }
 
+std::vector<QSize> XSession::iconSizes(unsigned long window)
+{
+    Display *d = m_impl->display;
+    Atom type;
+    int format;
+    unsigned long items = 0, after = 0;
+    unsigned char *data = nullptr;
+    std::vector<QSize> sizes;
+    // Each icon is its width and height, then that many pixels (32-bit items, which
+    // Xlib hands over as longs).
+    if (XGetWindowProperty(d, window, XInternAtom(d, "_NET_WM_ICON", False), 0, 1 << 20, False,
+                           XA_CARDINAL, &type, &format, &items, &after, &data) == Success &&
+        data && format == 32) {
+        const long *item = reinterpret_cast<const long *>(data);
+        for (unsigned long at = 0; at + 2 <= items;) {
+            const long width = item[at], height = item[at + 1];
+            const unsigned long left = items - at - 2;
+            if (width <= 0 || height <= 0 ||
+                left / static_cast<unsigned long>(width) < static_cast<unsigned long>(height))
+                break;
+            sizes.emplace_back(static_cast<int>(width), static_cast<int>(height));
+            at += 2 + static_cast<unsigned long>(width * height);
+        }
+    }
+    if (data)
+        XFree(data);
+    return sizes;
+}
+
 void XSession::closeWindow(unsigned long window)
 {
     Display *d = m_impl->display;

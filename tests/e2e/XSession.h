@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class XSession
 {
@@ -28,6 +29,9 @@ public:
     QPoint clientOrigin(unsigned long window);
     QSize clientSize(unsigned long window);
 
+    // The sizes of the icons the window offers the window manager (_NET_WM_ICON), in
+    // the order it gives them; none when it offers none.
+    std::vector<QSize> iconSizes(unsigned long window);
     // Asks the window to close, as a window manager's close button does.
     void closeWindow(unsigned long window);
     // Gives the window the keyboard focus, as a window manager does with a new window

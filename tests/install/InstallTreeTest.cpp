@@ -52,15 +52,20 @@ protected:
     InstallPrefix m_prefix;
 };
 
-TEST_F(InstallTree, HoldsTheProgramItsLibraryAndTheDesktopFilesOnly)
+TEST_F(InstallTree, HoldsTheProgramItsLibraryTheDesktopFilesAndTheManualOnly)
 {
-    const QStringList expected = {
+    QStringList expected = {
         "bin/boxviewer",
         BOXVIEWER_INSTALL_LIBRARYDIR "/libd3drm.so",
         "share/applications/" + kAppId + ".desktop",
         "share/icons/hicolor/scalable/apps/" + kAppId + ".svg",
+        "share/man/man1/boxviewer.1.gz",
         "share/metainfo/" + kAppId + ".metainfo.xml",
     };
+    // The icon theme's usual sizes, beside the SVG.
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        expected << QStringLiteral("share/icons/hicolor/%1x%1/apps/").arg(size) + kAppId + ".png";
+    expected.sort();
     EXPECT_EQ(filesUnder(m_prefix.root()), expected);
 
     const QFileInfo program(m_prefix.path("bin/boxviewer"));
@@ -70,10 +75,12 @@ TEST_F(InstallTree, HoldsTheProgramItsLibraryAndTheDesktopFilesOnly)
 
 TEST_F(InstallTree, TheInstalledProgramLooksForItsLibraryWhereItIsInstalled)
 {
-    const QStringList directories = loader::libraryDirectoriesFor(m_prefix.path("bin"));
-    ASSERT_EQ(directories.size(), 2);
-    EXPECT_FALSE(QFileInfo::exists(directories[0] + "/libd3drm.so"));
-    EXPECT_TRUE(QFileInfo::exists(directories[1] + "/libd3drm.so")) << directories[1].toStdString();
+    const std::vector<std::string> directories =
+        loader::libraryDirectoriesFor(m_prefix.path("bin").toStdString());
+    ASSERT_EQ(directories.size(), 2u);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(directories[0] + "/libd3drm.so")));
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(directories[1] + "/libd3drm.so")))
+        << directories[1];
 }
 
 TEST_F(InstallTree, TheInstalledMetainfoValidatesAgainstTheTree)

@@ -84,6 +84,7 @@ TEST_P(InstalledProgram, DrawsTheBoxOnlyWithTheLibraryFromItsPrefix)
 
     if (!GetParam().notLoaded) {
         EXPECT_TRUE(viewer.drawsTheBox());
+        EXPECT_TRUE(viewer.showsItsIcon());
         return;
     }
     // The library found nowhere else or damaged: the failure is reported, its
@@ -114,8 +115,10 @@ const LaunchCase kLaunchCases[] = {
      BOXVIEWER_INSTALL_LIBRARYDIR "/libd3drm.so: not a regular file but a FIFO"},
     {"Directory", true, false, Damage::Directory,
      BOXVIEWER_INSTALL_LIBRARYDIR "/libd3drm.so: not a regular file but a directory"},
+    // Another library in its place, sound in itself: not the one the program was built with.
     {"DataEntryPoint", true, false, Damage::DataEntryPoint,
-     BOXVIEWER_INSTALL_LIBRARYDIR "/libd3drm.so: Direct3DRMCreate is data, not a function"},
+     BOXVIEWER_INSTALL_LIBRARYDIR "/libd3drm.so: not the library this program was built with: "
+                                  "its code or tables differ"},
     {"OtherMachine", true, false, Damage::OtherMachine,
      BOXVIEWER_INSTALL_LIBRARYDIR "/libd3drm.so: built for "},
 };

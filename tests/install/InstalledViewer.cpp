@@ -3,6 +3,7 @@
 #include "ViewerLayout.h"
 
 #include <QDir>
+#include <algorithm>
 
 using namespace std::chrono_literals;
 using namespace viewer;
@@ -42,6 +43,19 @@ InstalledViewer::InstalledViewer(XSession &x, const QString &path, const QString
 QRgb InstalledViewer::viewPixel(QPoint p)
 {
     return m_x.grab(m_origin + kView + p, {1, 1}).pixel(0, 0);
+}
+
+::testing::AssertionResult InstalledViewer::showsItsIcon()
+{
+    if (auto shown = appeared(); !shown)
+        return shown;
+    const std::vector<QSize> sizes = m_x.iconSizes(*m_window);
+    for (const QSize size : {QSize(32, 32), QSize(48, 48)}) {
+        if (std::find(sizes.begin(), sizes.end(), size) == sizes.end())
+            return ::testing::AssertionFailure()
+                   << "no " << size.width() << " px icon among the window's " << sizes.size();
+    }
+    return ::testing::AssertionSuccess();
 }
 
 QImage InstalledViewer::saveView(const char *picture)

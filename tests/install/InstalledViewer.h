@@ -28,6 +28,9 @@ public:
     QString standardError() { return m_program.standardError(); }
 
     QRgb viewPixel(QPoint p);
+    // The main window carries the program's icon at the sizes window managers use most
+    // (_NET_WM_ICON), which it finds under its own prefix.
+    ::testing::AssertionResult showsItsIcon();
     // The view's picture, kept as an artifact.
     QImage saveView(const char *picture);
 

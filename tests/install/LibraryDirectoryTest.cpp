@@ -3,31 +3,18 @@
 // executable's real directory and never from anything relative.
 
 #include <CaseName.h>
+#include <DamagedLibrary.h>
 #include <EglDisplayDriver.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <loader/LibraryLocation.h>
 #include <ostream>
 #include <string>
-
-QT_BEGIN_NAMESPACE
-void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-void PrintTo(const QStringList &list, std::ostream *os)
-{
-    *os << '{';
-    for (const QString &text : list) {
-        PrintTo(text, os);
-        *os << (&text == &list.back() ? "" : ", ");
-    }
-    *os << '}';
-}
-QT_END_NAMESPACE
+#include <vector>
 
 namespace {
 
@@ -41,7 +28,7 @@ struct DirectoryCase
     const char *executableDirectory;
     // The installed library's directory from the program's, as configured.
     const char *libraryFromExecutable;
-    QStringList expected;
+    std::vector<std::string> expected;
 };
 
 class LibraryDirectoriesFor : public ::testing::TestWithParam<DirectoryCase>
@@ -50,8 +37,8 @@ class LibraryDirectoriesFor : public ::testing::TestWithParam<DirectoryCase>
 
 TEST_P(LibraryDirectoriesFor, TheExecutablesDirectoryThenTheInstalledLayout)
 {
-    EXPECT_EQ(loader::libraryDirectoriesFor(QString::fromUtf8(GetParam().executableDirectory),
-                                            QString::fromUtf8(GetParam().libraryFromExecutable)),
+    EXPECT_EQ(loader::libraryDirectoriesFor(GetParam().executableDirectory,
+                                            GetParam().libraryFromExecutable),
               GetParam().expected);
 }
 
@@ -76,6 +63,11 @@ const DirectoryCase kDirectoryCases[] = {
      "../lib/boxviewer/",
      {"/usr/local/bin", "/usr/local/lib/boxviewer"}},
     {"RootDirectory", "/", "../lib/boxviewer", {"/", "/lib/boxviewer"}},
+    // Any bytes Linux allows in a name, UTF-8 or not, stay as they are.
+    {"NameNotUtf8",
+     "/opt/b\xe9\xff/bin",
+     "../lib/boxviewer",
+     {"/opt/b\xe9\xff/bin", "/opt/b\xe9\xff/lib/boxviewer"}},
     // Relative places depend on the current directory, which whoever starts
     // the program chooses.
     {"Relative", "bin", "../lib/boxviewer", {}},
@@ -88,17 +80,16 @@ INSTANTIATE_TEST_SUITE_P(Directories, LibraryDirectoriesFor, ::testing::ValuesIn
 
 TEST(InstalledLibraryDirectory, IsTheConfiguredLayoutsAndTheDefault)
 {
-    EXPECT_EQ(loader::installedLibraryDirectory(), QStringLiteral(BOXVIEWER_LIBRARY_FROM_BINDIR));
+    EXPECT_EQ(loader::installedLibraryDirectory(), BOXVIEWER_LIBRARY_FROM_BINDIR);
     EXPECT_EQ(loader::libraryDirectoriesFor("/usr/bin"),
               loader::libraryDirectoriesFor("/usr/bin", BOXVIEWER_LIBRARY_FROM_BINDIR));
 }
 
 TEST(ExecutableDirectory, IsTheRunningBinarysRealDirectory)
 {
-    const QString expected =
-        QString::fromStdString(std::filesystem::canonical(BOXVIEWER_TEST_DIR).string());
+    const std::string expected = std::filesystem::canonical(BOXVIEWER_TEST_DIR).string();
     EXPECT_EQ(loader::executableDirectory(), expected);
-    EXPECT_NE(loader::executableDirectory(), QDir::currentPath())
+    EXPECT_NE(loader::executableDirectory(), QDir::currentPath().toStdString())
         << "CTest runs this test elsewhere than its binary's directory";
 }
 
@@ -114,8 +105,8 @@ TEST(LibraryPath, AGivenDirectoryIsTheOnlyOneAndNamesTheFileEvenWhenAbsent)
     QTemporaryDir empty;
     ASSERT_TRUE(empty.isValid());
     const EglDisplayDriver driver(empty.path());
-    EXPECT_EQ(driver.libraryDirectories(), QStringList{empty.path()});
-    EXPECT_EQ(driver.libraryPath(), empty.path() + "/libd3drm.so");
+    EXPECT_EQ(driver.libraryDirectories(), std::vector<std::string>{empty.path().toStdString()});
+    EXPECT_EQ(driver.libraryPath(), empty.path().toStdString() + "/libd3drm.so");
 }
 
 TEST(LibraryPath, ARelativeGivenDirectoryIsNeverLoadedFrom)
@@ -133,6 +124,22 @@ TEST(LibraryPath, ARelativeGivenDirectoryIsNeverLoadedFrom)
               nullptr)
         << "the same file by its absolute path loads";
     QDir::setCurrent(before);
+}
+
+TEST(LibraryPath, ADirectoryWhoseNameIsNotUtf8HoldsTheLibraryUnderItsOwnName)
+{
+    QTemporaryDir parent;
+    ASSERT_TRUE(parent.isValid());
+    const std::string directory = parent.path().toStdString() + "/b\xe9\xff";
+    ASSERT_TRUE(std::filesystem::create_directory(directory));
+    const QByteArray real = realLibrary();
+    std::ofstream(directory + "/libd3drm.so", std::ios::binary)
+        .write(real.constData(), real.size());
+    EglDisplayDriver driver(directory);
+    EXPECT_EQ(driver.libraryPath(), directory + "/libd3drm.so");
+    std::string cause;
+    EXPECT_NE(driver.loadRetainedMode(&cause), nullptr) << cause;
+    std::filesystem::remove_all(directory);
 }
 
 } // namespace

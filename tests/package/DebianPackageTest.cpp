@@ -1,7 +1,8 @@
-// The Debian package cpack made from this build: what it holds and with what
-// owner and mode, its control fields (the dependencies read off the binaries
-// among them), the copyright file and changelog Debian wants, lintian's
-// verdict, and the program unpacked from it drawing the box.
+// The Debian package built from this source as Debian builds one: what it holds
+// and with what owner and mode, its control fields (the dependencies read off
+// the binaries among them), the copyright file and changelog Debian wants, the
+// hardening its binaries got, lintian's verdict, and the program unpacked from
+// it drawing the box with its icon.
 
 #include "InstalledViewer.h"
 #include "XSession.h"
@@ -9,6 +10,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -35,9 +39,10 @@ struct ToolRun
     QString output;
 };
 
-// Runs a tool to its end with its standard output and error together; a
-// missing tool does not finish.
-ToolRun run(const char *tool, const QStringList &arguments)
+// Runs a tool to its end with its standard output and error together, with
+// the variables given added to its environment; a missing tool does not finish.
+ToolRun run(const char *tool, const QStringList &arguments,
+            const QStringList &environment = QStringList())
 {
     ToolRun result;
     const QString program = QString::fromUtf8(tool);
@@ -47,6 +52,8 @@ ToolRun run(const char *tool, const QStringList &arguments)
     }
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
+    if (!environment.isEmpty())
+        process.setEnvironment(QProcess::systemEnvironment() + environment);
     process.start(program, arguments);
     result.finished =
         process.waitForFinished(240'000) && process.exitStatus() == QProcess::NormalExit;
@@ -109,15 +116,21 @@ TEST_F(DebianPackage, HoldsTheInstallUnderUsrWithTheDebianDocuments)
             EXPECT_EQ(columns[0], "drwxr-xr-x") << line.toStdString();
     }
     files.sort();
-    const QStringList expected = {
-        "-rw-r--r-- ./usr/" BOXVIEWER_INSTALL_LIBRARYDIR "/libd3drm.so",
+    QStringList expected = {
+        "-rw-r--r-- ./usr/" BOXVIEWER_PACKAGE_LIBRARYDIR "/libd3drm.so",
         "-rw-r--r-- ./usr/share/applications/" + kAppId + ".desktop",
         "-rw-r--r-- ./usr/share/doc/boxviewer/changelog.gz",
         "-rw-r--r-- ./usr/share/doc/boxviewer/copyright",
         "-rw-r--r-- ./usr/share/icons/hicolor/scalable/apps/" + kAppId + ".svg",
+        "-rw-r--r-- ./usr/share/lintian/overrides/boxviewer",
+        "-rw-r--r-- ./usr/share/man/man1/boxviewer.1.gz",
         "-rw-r--r-- ./usr/share/metainfo/" + kAppId + ".metainfo.xml",
         "-rwxr-xr-x ./usr/bin/boxviewer",
     };
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        expected << QStringLiteral("-rw-r--r-- ./usr/share/icons/hicolor/%1x%1/apps/").arg(size) +
+                        kAppId + ".png";
+    expected.sort();
     EXPECT_EQ(files, expected);
 }
 
@@ -142,10 +155,112 @@ TEST_F(DebianPackage, DependsOnWhatItsBinariesLinkAndWhatTheProgramLoads)
     // Loaded at run time without being linked.
     EXPECT_TRUE(names.contains("qt6-qpa-plugins"));
     EXPECT_TRUE(names.contains("libgl1-mesa-dri"));
+    // The icon theme's index, without which the window finds no icon in it.
+    EXPECT_TRUE(names.contains("hicolor-icon-theme"));
     // Wanted, not needed: the captions' font, and native windows on Wayland.
     const QStringList recommended = dependencyNames(field("Recommends"));
     EXPECT_TRUE(recommended.contains("fonts-liberation2"));
     EXPECT_TRUE(recommended.contains("qt6-wayland"));
+    // The virtual X server the program names where no display can be opened.
+    EXPECT_EQ(dependencyNames(field("Suggests")), QStringList{"xvfb"});
+    EXPECT_EQ(field("Homepage"), "https://boxviewer.org/");
+}
+
+// What dpkg-buildflags' hardening asked for: hardening-check's option to leave
+// out each check it did not ask for.
+QStringList hardeningNotAskedFor()
+{
+    const ToolRun query = run(BOXVIEWER_DPKG_BUILDFLAGS, {"--query-features", "hardening"},
+                              {"DEB_BUILD_MAINT_OPTIONS=" BOXVIEWER_MAINT_OPTIONS});
+    EXPECT_TRUE(query.finished && query.exitCode == 0) << query.output.toStdString();
+    QStringList enabled;
+    QString feature;
+    for (const QString &line : query.output.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QStringLiteral("Feature: ")))
+            feature = line.mid(9).trimmed();
+        else if (line.trimmed() == QStringLiteral("Enabled: yes"))
+            enabled << feature;
+    }
+    // dpkg's feature, or either of them, and the check that finds it in a binary.
+    const struct
+    {
+        QStringList features;
+        const char *skip;
+    } checks[] = {
+        {{"pie"}, "--nopie"},
+        {{"stackprotector", "stackprotectorstrong"}, "--nostackprotector"},
+        {{"fortify"}, "--nofortify"},
+        {{"relro"}, "--norelro"},
+        {{"bindnow"}, "--nobindnow"},
+        {{"branch"}, "--nocfprotection"},
+    };
+    QStringList skipped;
+    for (const auto &check : checks) {
+        bool asked = false;
+        for (const QString &f : check.features)
+            asked = asked || enabled.contains(f);
+        if (!asked)
+            skipped << QString::fromLatin1(check.skip);
+    }
+    return skipped;
+}
+
+// The flags dpkg-buildflags gives, as the package build asked for them.
+QStringList debianFlags(const char *name)
+{
+    const ToolRun flags = run(BOXVIEWER_DPKG_BUILDFLAGS, {"--get", QString::fromLatin1(name)},
+                              {"DEB_BUILD_MAINT_OPTIONS=" BOXVIEWER_MAINT_OPTIONS});
+    EXPECT_TRUE(flags.finished && flags.exitCode == 0) << flags.output.toStdString();
+    return flags.output.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+TEST_F(DebianPackage, EverySourceWasCompiledWithDebiansFlags)
+{
+    QStringList wanted = debianFlags("CXXFLAGS") + debianFlags("CPPFLAGS");
+    // Maps the source directory, whose path the flags name from where they were asked.
+    wanted = wanted.filter(QRegularExpression(QStringLiteral("^(?!-ffile-prefix-map=)")));
+    ASSERT_TRUE(wanted.contains("-D_FORTIFY_SOURCE=2") || wanted.contains("-D_FORTIFY_SOURCE=3"));
+    QFile file(QStringLiteral(BOXVIEWER_PACKAGE_BUILD_DIR "/compile_commands.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonArray commands = QJsonDocument::fromJson(file.readAll()).array();
+    ASSERT_FALSE(commands.isEmpty());
+    for (const QJsonValue &entry : commands) {
+        const QStringList words =
+            entry[QStringLiteral("command")].toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (const QString &flag : wanted)
+            EXPECT_TRUE(words.contains(flag))
+                << flag.toStdString() << " missing for "
+                << entry[QStringLiteral("file")].toString().toStdString();
+    }
+}
+
+TEST_F(DebianPackage, TheProgramAndItsLibraryHaveTheHardeningTheFlagsAskedFor)
+{
+    const QStringList skipped = hardeningNotAskedFor();
+    // hardening=+all asks at least for these, on every architecture Debian builds for.
+    for (const char *asked : {"--nostackprotector", "--nofortify", "--norelro", "--nobindnow"})
+        EXPECT_FALSE(skipped.contains(QString::fromLatin1(asked))) << asked;
+    const QString root = unpacked();
+    const struct
+    {
+        QString path;
+        QStringList alsoSkipped;
+    } binaries[] = {
+        {root + "/usr/bin/boxviewer", {}},
+        // Fortified calls are those whose object size the compiler knows, and the
+        // library makes none (its copies are of run-time sizes), so hardening-check
+        // cannot tell its fortification from none: the test above checks its
+        // sources had the flag.
+        {root + "/usr/" BOXVIEWER_PACKAGE_LIBRARYDIR "/libd3drm.so", {"--nofortify"}},
+    };
+    for (const auto &binary : binaries) {
+        const QStringList options = skipped + binary.alsoSkipped;
+        const ToolRun check = run(BOXVIEWER_HARDENING_CHECK, options + QStringList{binary.path});
+        std::cout << "hardening-check " << options.join(' ').toStdString() << ":\n"
+                  << check.output.toStdString() << std::endl;
+        ASSERT_TRUE(check.finished) << check.output.toStdString();
+        EXPECT_EQ(check.exitCode, 0) << check.output.toStdString();
+    }
 }
 
 TEST_F(DebianPackage, TheCopyrightFileCarriesTheLicenceInDebiansFormat)
@@ -195,17 +310,20 @@ TEST_F(DebianPackage, TheChangelogIsCompressedAtBestAndNamesThisRelease)
               BOXVIEWER_RELEASE_DATE);
 }
 
-TEST_F(DebianPackage, LintianReportsNoErrors)
+TEST_F(DebianPackage, LintianReportsNoErrorsNoWarningsAndNoPedanticTagsOfOurs)
 {
-    const ToolRun lintian = run(BOXVIEWER_LINTIAN, {"--fail-on", "error", kPackage});
+    // Every tag, the informational and pedantic ones too.
+    const ToolRun lintian = run(BOXVIEWER_LINTIAN, {"--fail-on", "error,warning", "--pedantic",
+                                                    "--display-info", kPackage});
     // The verdict, kept in the test's log whether it passes or not.
     std::cout << "lintian:\n" << lintian.output.toStdString() << std::endl;
     ASSERT_TRUE(lintian.finished) << lintian.output.toStdString();
-    QStringList errors;
-    for (const QString &line : lintian.output.split(QLatin1Char('\n')))
-        if (line.startsWith(QStringLiteral("E: ")))
-            errors << line;
-    EXPECT_EQ(errors, QStringList());
+    QStringList tags;
+    for (const QString &line : lintian.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (QRegularExpression(QStringLiteral("^[A-Z]: ")).match(line).hasMatch() &&
+            !line.startsWith(QStringLiteral("N: ")))
+            tags << line;
+    EXPECT_EQ(tags, QStringList());
     EXPECT_EQ(lintian.exitCode, 0);
 }
 
@@ -215,6 +333,7 @@ TEST_F(DebianPackage, TheUnpackedProgramDrawsTheBox)
     ASSERT_TRUE(x) << "no X server with XTest at $DISPLAY";
     InstalledViewer viewer(*x, unpacked() + "/usr/bin/boxviewer", BOXVIEWER_ARTIFACTS, "unpacked");
     EXPECT_TRUE(viewer.drawsTheBox());
+    EXPECT_TRUE(viewer.showsItsIcon());
 }
 
 } // namespace

@@ -54,8 +54,10 @@ TEST_F(SpinRepeat, RepeatsAfter400MillisecondsThenEvery100)
 
 // Held for real: the steps as the event loop delivers them, on the monotonic clock. Timers
 // are never much early (a coarse one by at most 5%) but may be late on a loaded machine, so
-// the bounds below hold however late they come; a second repeat source (the toolkit's own
-// auto-repeat beside ours) starts at 300 ms and doubles the count.
+// the test holds the button until three repeats came, however late, and every bound below
+// holds however late they come; a second repeat source (the toolkit's own auto-repeat beside
+// ours) starts at 300 ms and doubles the count. The interval itself is the timer's setting,
+// checked above: how far apart late repeats land says nothing of it.
 TEST_F(SpinRepeat, HeldThroughTheEventLoopRepeatsFrom400MillisecondsAtTenASecond)
 {
     QElapsedTimer clock;
@@ -63,20 +65,18 @@ TEST_F(SpinRepeat, HeldThroughTheEventLoopRepeatsFrom400MillisecondsAtTenASecond
     QObject::connect(&up(), &SpinArrowButton::Step, [&] { steps.push_back(clock.elapsed()); });
     clock.start();
     pressUp();
-    QTest::qWait(900);
+    const bool repeated = QTest::qWaitFor([&] { return steps.size() >= 3; }, 30000);
     const qint64 held = clock.elapsed();
     const std::vector<qint64> whileHeld = steps;
     releaseUpAt(inside());
 
-    ASSERT_GE(whileHeld.size(), 2u) << "held " << held << " ms";
+    ASSERT_TRUE(repeated) << "held " << held << " ms: " << whileHeld.size() << " steps";
     EXPECT_GE(whileHeld.front(), 380) << "the first repeat came early";
     // The most that 400 ms then every 100 ms allows, each up to 5% early.
     const qint64 most = 1 + (held - 380) / 95;
     EXPECT_LE(qint64(whileHeld.size()), most) << "held " << held << " ms";
-    const double interval =
-        double(whileHeld.back() - whileHeld.front()) / double(whileHeld.size() - 1);
-    EXPECT_GE(interval, 60.0);
-    EXPECT_LE(interval, 250.0);
+    for (std::size_t i = 1; i < whileHeld.size(); ++i)
+        EXPECT_GE(whileHeld[i] - whileHeld[i - 1], 60) << "repeat " << i << " came early";
     EXPECT_EQ(steps.size(), whileHeld.size() + 1) << "the release gives one last step";
 }
 

@@ -64,6 +64,10 @@ const ReadCase readCases[] = {
     {"DecimalComma", "1,5", std::nullopt},
     {"LoneDecimalPoint", ".", std::nullopt},
     {"Exponent", "1e3", std::nullopt},
+    // A letter is no decimal digit, not even one of the hexadecimal ones.
+    {"HexLetterAfterDecimalDigit", "1a", std::nullopt},
+    {"LetterAfterDecimalDigit", "9z", std::nullopt},
+    {"LetterAfterHexDigit", "0x1g", std::nullopt},
     {"NulAfterDigits", QString("5") + QChar(u'\0'), std::nullopt},
     {"NulBeforeDigits", QString(QChar(u'\0')) + "5", std::nullopt},
     {"ArabicIndicDigit", QString(QChar(0x0665)), std::nullopt},

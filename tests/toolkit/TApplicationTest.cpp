@@ -1,9 +1,13 @@
 #include "CaseName.h"
 #include "ErrorBoxCloser.h"
+#include "LoopDeadline.h"
 #include "QtPrinting.h"
 
 #include <QMessageBox>
 #include <QTest>
+#include <QTimer>
+#include <QToolTip>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -88,6 +92,44 @@ const ErrorCase errorCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Exceptions, ErrorBox, ::testing::ValuesIn(errorCases), CaseName());
+
+// What shows right after the last window has closed, in the same pass of the loop.
+struct AfterCloseCase
+{
+    const char *name;
+    std::function<void(QWidget &closed)> show;
+};
+
+void PrintTo(const AfterCloseCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class LastWindowClosed : public ::testing::TestWithParam<AfterCloseCase>
+{
+};
+
+TEST_P(LastWindowClosed, EndsTheLoopWhateverShowsBeforeTheLoopTakesItsNextEvent)
+{
+    TForm form;
+    form.show();
+    QTimer::singleShot(0, &form, [&] {
+        form.close();
+        GetParam().show(form);
+    });
+    const LoopDeadline deadline(std::chrono::seconds(20));
+    EXPECT_EQ(application().exec(), 0) << "the loop went on after the last window closed";
+    QToolTip::hideText();
+}
+
+const AfterCloseCase kAfterCloseCases[] = {
+    {"Nothing", [](QWidget &) {}},
+    // A tooltip whose timer falls due in the same pass as the close.
+    {"ATooltip", [](QWidget &) { QToolTip::showText(QPoint(40, 40), QStringLiteral("tip")); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Shown, LastWindowClosed, ::testing::ValuesIn(kAfterCloseCases),
+                         CaseName());
 
 TEST(ApplicationObject, TitleIsTheExecutableNameAndNamesFormsWithoutTouchingCaptions)
 {

@@ -3,9 +3,12 @@
 #include "SpinEditFixture.h"
 
 #include <EventCounter.h>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QLocale>
+#include <QMimeData>
 #include <QShortcut>
 #include <QTest>
 #include <limits>
@@ -196,32 +199,157 @@ TEST_F(SpinEditFixture, TheLocaleDecidesTheDecimalSeparator)
     EXPECT_EQ(changes(), 1);
 }
 
-TEST_F(SpinEditFixture, APastedMegabyteIsTakenWithoutHangingAndReadsAsMinValue)
-{
-    spin().setText("");
-    QGuiApplication::clipboard()->setText(QString(1 << 20, u'7'));
-    QTest::keyClick(&edit(), Qt::Key_V, Qt::ControlModifier);
+// --- Text too long to hold --------------------------------------------------------
 
-    EXPECT_EQ(changes(), 1);
-    const QString pasted = spin().text();
-    EXPECT_FALSE(pasted.isEmpty());
-    EXPECT_EQ(pasted.count(u'7'), pasted.size()) << "the paste was altered";
-    EXPECT_EQ(spin().Value(), 0);
-    QTest::keyClick(&edit(), Qt::Key_Up); // still usable: a step replaces it
-    EXPECT_EQ(spin().text(), "1");
+constexpr int kLimit = TSpinEdit::kMaxTextLength;
+
+// A text of length characters: zeros, then the digits of last.
+QString zerosThen(int length, const QString &last)
+{
+    return QString(length - last.size(), u'0') + last;
 }
 
-TEST_F(SpinEditFixture, APastedMegabyteIsReadWhole)
+// How a long text reaches the spin edit.
+enum class LongTextBy
 {
-    spin().setText("");
-    const QString megabyte = QString((1 << 20) - 1, u'0') + u'5';
-    QGuiApplication::clipboard()->setText(megabyte);
-    QTest::keyClick(&edit(), Qt::Key_V, Qt::ControlModifier);
+    Paste,
+    ShiftInsert,
+    Drop,
+    AssistiveTechnology
+};
 
-    EXPECT_EQ(spin().text().size(), megabyte.size()) << "the paste was cut";
-    EXPECT_EQ(values, std::vector<int>{5});
+struct LongTextCase
+{
+    const char *name;
+    LongTextBy by;
+    QString start;
+    QString given; // inserted at the end of start
+    bool taken;    // else refused: the text stays start
+};
+
+void PrintTo(const LongTextCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class SpinEditLongText : public SpinEditFixture, public ::testing::WithParamInterface<LongTextCase>
+{
+protected:
+    void give(LongTextBy by, const QString &text)
+    {
+        switch (by) {
+        case LongTextBy::Paste:
+        case LongTextBy::ShiftInsert:
+            QGuiApplication::clipboard()->setText(text);
+            if (by == LongTextBy::Paste)
+                QTest::keyClick(&edit(), Qt::Key_V, Qt::ControlModifier);
+            else
+                QTest::keyClick(&edit(), Qt::Key_Insert, Qt::ShiftModifier);
+            break;
+        case LongTextBy::Drop: {
+            QMimeData data;
+            data.setText(text);
+            const QPointF at(edit().width() - 20, edit().height() / 2);
+            QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton,
+                                  Qt::NoModifier);
+            QApplication::sendEvent(&edit(), &enter);
+            QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&edit(), &drop);
+            break;
+        }
+        case LongTextBy::AssistiveTechnology: {
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(&spin());
+            ASSERT_NE(face, nullptr);
+            ASSERT_NE(face->editableTextInterface(), nullptr);
+            face->editableTextInterface()->insertText(int(spin().text().size()), text);
+            break;
+        }
+        }
+    }
+};
+
+TEST_P(SpinEditLongText, IsTakenWholeUpToTheLimitAndRefusedWholeBeyondIt)
+{
+    const LongTextCase &c = GetParam();
+    spin().setText(c.start);
+    edit().end(false);
+
+    give(c.by, c.given);
+
+    const QString joined = c.start + c.given;
+    // Compared by length and value first: a failure should not print a megabyte.
+    ASSERT_EQ(spin().text().size(), c.taken ? joined.size() : c.start.size());
+    EXPECT_TRUE(spin().text() == (c.taken ? joined : c.start)) << "the text was altered";
+    EXPECT_EQ(values, c.taken ? std::vector<int>{spin().Value()} : std::vector<int>{});
+    EXPECT_EQ(beeps, c.taken ? 0 : 1);
+}
+
+const LongTextCase kLongTextCases[] = {
+    {"PasteUpToTheLimit", LongTextBy::Paste, "", zerosThen(kLimit, "5"), true},
+    {"PasteOnePastTheLimit", LongTextBy::Paste, "12", QString(kLimit - 1, u'7'), false},
+    {"PasteOfAMegabyte", LongTextBy::Paste, "12", QString(1 << 20, u'7'), false},
+    {"ShiftInsertOfAMegabyte", LongTextBy::ShiftInsert, "12", QString(1 << 20, u'7'), false},
+    {"DropUpToTheLimit", LongTextBy::Drop, "1", QString(kLimit - 1, u'0'), true},
+    {"DropOfAMegabyte", LongTextBy::Drop, "12", QString(1 << 20, u'7'), false},
+    {"AssistiveTechnologyUpToTheLimit", LongTextBy::AssistiveTechnology, "-",
+     zerosThen(kLimit - 1, "9"), true},
+    {"AssistiveTechnologyPastTheLimit", LongTextBy::AssistiveTechnology, "-", QString(kLimit, u'9'),
+     false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Routes, SpinEditLongText, ::testing::ValuesIn(kLongTextCases), CaseName());
+
+TEST_F(SpinEditFixture, AtTheLimitTypingIsRefusedAndAPasteOverASelectionCountsWhatStays)
+{
+    const QString full = zerosThen(kLimit, "3");
+    spin().setText(full);
+    edit().end(false);
+    QTest::keyClick(&edit(), Qt::Key_4);
+    EXPECT_TRUE(spin().text() == full);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(changes(), 0);
+
+    // Replacing all of it is an edit like any other.
+    QGuiApplication::clipboard()->setText("-8");
+    QTest::keyClick(&edit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&edit(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(spin().text(), "-8");
+    EXPECT_EQ(values, std::vector<int>{-8});
+    EXPECT_EQ(beeps, 1);
+}
+
+TEST_F(SpinEditFixture, ARefusedPasteLeavesNothingToUndoOrRedo)
+{
+    spin().setText("1");
+    edit().end(false);
+    QGuiApplication::clipboard()->setText(QString(kLimit, u'7'));
+    QTest::keyClick(&edit(), Qt::Key_2);
+    QTest::keyClick(&edit(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(&edit(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(spin().text(), "1") << "undo took back the typed digit, the edit before the paste";
+    QTest::keyClick(&edit(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(spin().text(), "12");
+    EXPECT_EQ(values, (std::vector<int>{12, 1, 12}));
+    EXPECT_EQ(beeps, 1);
+}
+
+TEST_F(SpinEditFixture, ALongerTextSetFromCodeIsHeldAndTheUserMayEditIt)
+{
+    const QString longer = zerosThen(kLimit + 10, "6");
+    spin().setText(longer);
+    EXPECT_TRUE(spin().text() == longer);
+    EXPECT_EQ(spin().Value(), 6);
+    edit().end(false);
+    QTest::keyClick(&edit(), Qt::Key_Backspace);
+    QTest::keyClick(&edit(), Qt::Key_7);
+    EXPECT_EQ(spin().text().size(), longer.size());
+    EXPECT_EQ(values, (std::vector<int>{0, 7}));
+    EXPECT_EQ(beeps, 0) << "holding it, or editing it, is no refusal";
+    // Leaving checks the text it holds again; that is no edit either.
+    spin().clearFocus();
+    EXPECT_EQ(beeps, 0);
     QTest::keyClick(&edit(), Qt::Key_Up);
-    EXPECT_EQ(spin().text(), "6");
+    EXPECT_EQ(spin().text(), "8");
 }
 
 // --- Loading, setting Value and leaving -----------------------------------------------
@@ -323,6 +451,8 @@ const LeaveCase leaveCases[] = {
     {"BoundsClampBelow", 0, 10, "-3", "0"},
     {"BoundsKeepValueInside", 0, 10, "007", "007"},
     {"BoundsKeepUnreadableText", 0, 10, "-", "-"},
+    {"ReversedBoundsClampAbove", 10, 0, "25", "10"},
+    {"ReversedBoundsKeepValueInside", 10, 0, "5", "5"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Focus, SpinEditLeaving, ::testing::ValuesIn(leaveCases), CaseName());
@@ -419,6 +549,11 @@ const StepCase stepCases[] = {
     {"BoundsStopAtMin", -5, 5, 1, "-5", StepBy::DownArrowClick, "-5", 0},
     {"BoundsPullOutsideValueIn", 0, 10, 1, "50", StepBy::DownKey, "10", 1},
     {"BoundsUnreadableStartsFromMin", 3, 10, 1, "x", StepBy::UpKey, "4", 1},
+    // Bounds given the wrong way round still bound: a step inside stays a step.
+    {"ReversedBoundsStepInside", 10, 0, 1, "5", StepBy::UpKey, "6", 1},
+    {"ReversedBoundsStepDownInside", 10, 0, 1, "5", StepBy::DownArrowClick, "4", 1},
+    {"ReversedBoundsStopAtTheUpper", 10, 0, 1, "10", StepBy::UpKey, "10", 0},
+    {"ReversedBoundsStopAtTheLower", 10, 0, 1, "0", StepBy::DownKey, "0", 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Steps, SpinEditStepping, ::testing::ValuesIn(stepCases), CaseName());

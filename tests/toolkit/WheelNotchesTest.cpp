@@ -48,6 +48,9 @@ const NotchCase kNotchCases[] = {
     // An absurd delta steps a bounded number of times and leaves no rest behind.
     {"LargestDeltasUp", {kMax, kMax, 60}, {32, 32, 0}},
     {"LargestDeltaDown", {kMin, -60}, {-32, 0}},
+    // Had the part of a notch beyond the cap been kept, the next delta would complete it.
+    {"NoRestAfterACappedDeltaUp", {40 * 120 + 100, 30}, {32, 0}},
+    {"NoRestAfterACappedDeltaDown", {-(40 * 120 + 100), -30}, {-32, 0}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Deltas, WheelNotchesTest, ::testing::ValuesIn(kNotchCases), CaseName());

@@ -1,4 +1,4 @@
-// The vertical-blank clock on a fake timer: how long each wait is, without
+// The vertical-blank clock on a fake timer and a fake display: how long each wait is, without
 // sleeping, and the fall-back from an unanswering DRM device.
 
 #include <CaseName.h>
@@ -137,6 +137,78 @@ TEST(VBlankClockTest, ASlowStepStretchesTheIntervalInsteadOfPilingUp)
         presents.push_back(time->now - start);
     }
     EXPECT_EQ(presents, (std::vector<Duration>{20ms, 60ms, 80ms, 140ms}));
+}
+
+namespace {
+
+using Answer = std::pair<vblank::VBlankWait::Result, Duration>;
+
+// A display whose waits answer as scripted, each taking its time on the fake clock; it notes
+// the timeout of every wait it is asked for.
+class ScriptedDisplay final : public vblank::VBlankWait
+{
+public:
+    ScriptedDisplay(std::shared_ptr<FakeTime> time, std::vector<Answer> script,
+                    std::shared_ptr<std::vector<Duration>> asked)
+        : m_time(std::move(time)), m_script(std::move(script)), m_asked(std::move(asked))
+    {
+    }
+    Result wait(std::chrono::nanoseconds timeout) override
+    {
+        m_asked->push_back(std::chrono::duration_cast<Duration>(timeout));
+        const auto [result, took] = m_script.at(m_next++);
+        m_time->now += took;
+        return result;
+    }
+
+private:
+    std::shared_ptr<FakeTime> m_time;
+    std::vector<Answer> m_script;
+    std::size_t m_next = 0;
+    std::shared_ptr<std::vector<Duration>> m_asked;
+};
+
+} // namespace
+
+TEST(VBlankClockTest, AfterATimeoutTheDisplayIsAskedAgainAndNoFrameIsWaitedForTwice)
+{
+    using Result = vblank::VBlankWait::Result;
+    auto time = std::make_shared<FakeTime>();
+    auto asked = std::make_shared<std::vector<Duration>>();
+    VBlankClock clock(50.0, timerOn(time),
+                      std::make_unique<ScriptedDisplay>(time,
+                                                        std::vector<Answer>{{Result::VBlank, 7ms},
+                                                                            {Result::Timeout, 20ms},
+                                                                            {Result::VBlank, 12ms},
+                                                                            {Result::VBlank, 20ms}},
+                                                        asked));
+    const TimePoint start = time->now;
+    std::vector<Duration> presents;
+    for (int frame = 0; frame < 4; ++frame) {
+        clock.wait();
+        presents.push_back(time->now - start);
+    }
+    // The timed-out wait took its period; the clock did not sleep on top of it.
+    EXPECT_EQ(presents, (std::vector<Duration>{7ms, 27ms, 39ms, 59ms}));
+    EXPECT_TRUE(time->sleeps.empty());
+    EXPECT_EQ(*asked, std::vector<Duration>(4, 20ms)) << "each wait bounded by one period";
+    EXPECT_TRUE(clock.usesDrm());
+}
+
+TEST(VBlankClockTest, ADisplayThatFailsIsDroppedForGoodAndTheTickTakesItsPlace)
+{
+    using Result = vblank::VBlankWait::Result;
+    auto time = std::make_shared<FakeTime>();
+    auto asked = std::make_shared<std::vector<Duration>>();
+    VBlankClock clock(
+        50.0, timerOn(time),
+        std::make_unique<ScriptedDisplay>(time, std::vector<Answer>{{Result::Failed, 0ms}}, asked));
+    time->now += 5ms;
+    clock.wait();
+    clock.wait();
+    EXPECT_EQ(asked->size(), 1u);
+    EXPECT_FALSE(clock.usesDrm());
+    EXPECT_EQ(time->sleeps, (std::vector<Duration>{15ms, 20ms}));
 }
 
 TEST(DrmVBlankTest, AMissingDeviceIsNotOpened)

@@ -30,7 +30,13 @@ const std::vector<DrmOutput> kTwoCards = {
 struct ChoiceCase
 {
     const char *name;
-    ScreenIdentity screen;
+    // The screen's name and refresh rate as plain values: a table of std::string members
+    // built at start-up is where GCC at -O3 reports a string "maybe uninitialized".
+    struct
+    {
+        const char *name;
+        double refreshRate;
+    } screen;
     std::vector<DrmOutput> outputs;
     // The card and CRTC waited on; none: the screen's clock.
     std::optional<std::pair<std::string, int>> chosen;
@@ -48,7 +54,8 @@ class VBlankChoice : public ::testing::TestWithParam<ChoiceCase>
 
 TEST_P(VBlankChoice, IsTheOutputThatShowsTheScreenOrNone)
 {
-    const auto chosen = vblank::vblankOutputFor(GetParam().screen, GetParam().outputs);
+    const ScreenIdentity screen{GetParam().screen.name, GetParam().screen.refreshRate};
+    const auto chosen = vblank::vblankOutputFor(screen, GetParam().outputs);
     ASSERT_EQ(chosen.has_value(), GetParam().chosen.has_value());
     if (chosen) {
         EXPECT_EQ(chosen->card, GetParam().chosen->first);
@@ -72,6 +79,13 @@ const ChoiceCase kChoiceCases[] = {
      plus(kTwoCards, {"/dev/dri/card0", "DP-1", 2, 144.0}),
      std::nullopt},
     {"RatesDisagree", {"DP-1", 60.0}, kTwoCards, std::nullopt},
+    // The screen and the card round one mode's rate each their own way.
+    {"A144HzScreenReportedAs143", {"DP-1", 143.2}, kTwoCards, {{"/dev/dri/card1", 2}}},
+    {"A5994HzOutputReportedAs60", {"HDMI-A-1", 60.0}, kTwoCards, {{"/dev/dri/card0", 1}}},
+    {"A60HzScreenOnA75HzOutput",
+     {"DP-3", 60.0},
+     plus(kTwoCards, {"/dev/dri/card1", "DP-3", 3, 75.0}),
+     std::nullopt},
     {"ACrtcNoRequestCanName",
      {"DP-3", 60.0},
      plus(kTwoCards, {"/dev/dri/card1", "DP-3", 40, 60.0}),
@@ -87,7 +101,7 @@ TEST(DrmOutputs, NoneWhereThereIsNoCardToRead)
     // Files named as cards that answer no display request, and names that are no cards.
     QTemporaryDir directory;
     ASSERT_TRUE(directory.isValid());
-    for (const char *name : {"card0", "card12", "renderD128", "cardX", "by-path"})
+    for (const char *name : {"card0", "card12", "card", "renderD128", "cardX", "by-path"})
         std::ofstream(directory.filePath(name).toStdString()) << "not a card";
     EXPECT_TRUE(vblank::listDrmOutputs(directory.path().toStdString()).empty());
 }

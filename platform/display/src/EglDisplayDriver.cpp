@@ -1,8 +1,10 @@
 #include "EglDisplayDriver.h"
 
-#include <QFileInfo>
+#include "RetainedLibraryDigest.h"
+
 #include <QScreen>
 #include <QWindow>
+#include <filesystem>
 #include <loader/LibraryFile.h>
 #include <loader/LibraryLocation.h>
 #include <loader/SharedLibrary.h>
@@ -70,26 +72,41 @@ private:
 
 } // namespace
 
-EglDisplayDriver::EglDisplayDriver(QString libraryDirectory, std::string libraryFileName)
-    : m_libraryDirectory(std::move(libraryDirectory)), m_libraryFileName(std::move(libraryFileName))
+EglDisplayDriver::EglDisplayDriver(std::string libraryDirectory, std::string libraryFileName,
+                                   std::optional<std::string> libraryDigest)
+    : m_libraryDirectory(std::move(libraryDirectory)),
+      m_libraryFileName(std::move(libraryFileName)), m_libraryDigest(std::move(libraryDigest))
 {
 }
 
-QStringList EglDisplayDriver::libraryDirectories() const
+EglDisplayDriver::EglDisplayDriver(const QString &libraryDirectory, std::string libraryFileName,
+                                   std::optional<std::string> libraryDigest)
+    : EglDisplayDriver(libraryDirectory.toStdString(), std::move(libraryFileName),
+                       std::move(libraryDigest))
 {
-    if (!m_libraryDirectory.isEmpty())
+}
+
+std::optional<std::string> EglDisplayDriver::builtLibraryDigest()
+{
+    return std::string(builtRetainedLibraryDigest());
+}
+
+std::vector<std::string> EglDisplayDriver::libraryDirectories() const
+{
+    if (!m_libraryDirectory.empty())
         return {m_libraryDirectory};
     return loader::libraryDirectoriesFor(loader::executableDirectory());
 }
 
-QString EglDisplayDriver::libraryPath() const
+std::string EglDisplayDriver::libraryPath() const
 {
-    const QStringList directories = libraryDirectories();
-    if (directories.isEmpty())
+    const std::vector<std::string> directories = libraryDirectories();
+    if (directories.empty())
         return {};
-    const QString file = QLatin1Char('/') + QString::fromStdString(m_libraryFileName);
-    for (const QString &directory : directories) {
-        if (QFileInfo::exists(directory + file))
+    const std::string file = "/" + m_libraryFileName;
+    for (const std::string &directory : directories) {
+        std::error_code error;
+        if (std::filesystem::exists(directory + file, error))
             return directory + file;
     }
     return directories.front() + file;
@@ -97,17 +114,18 @@ QString EglDisplayDriver::libraryPath() const
 
 std::unique_ptr<RetainedLibrary> EglDisplayDriver::loadRetainedMode(std::string *cause)
 {
-    const QString path = libraryPath();
+    const std::string path = libraryPath();
     auto refuse = [&](const std::string &reason) {
-        *cause = path.isEmpty() ? reason : path.toStdString() + ": " + reason;
+        *cause = path.empty() ? reason : path + ": " + reason;
         return nullptr;
     };
     // A relative path would make dlopen search; only a fixed absolute place is trusted.
-    if (!path.startsWith(QLatin1Char('/')))
-        return refuse(path.isEmpty() ? "the executable's own directory cannot be read"
-                                     : "not an absolute path");
-    // Checked before it is mapped: a damaged file must not crash or hang the loader.
-    loader::LibraryFile file(path.toStdString());
+    if (path.empty() || path.front() != '/')
+        return refuse(path.empty() ? "the executable's own directory cannot be read"
+                                   : "not an absolute path");
+    // Checked before it is mapped: a damaged file must not crash or hang the loader, nor,
+    // damaged where its form still holds, the program once loaded.
+    loader::LibraryFile file(path, m_libraryDigest);
     if (!file.isSound())
         return refuse(file.fault());
     loader::SharedLibrary library(std::move(file));

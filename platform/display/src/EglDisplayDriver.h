@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <display/DisplayDriver.h>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace display {
 
@@ -16,9 +17,20 @@ class EglDisplayDriver : public DisplayDriver
 public:
     // An empty libraryDirectory means the directories loader::libraryDirectoriesFor
     // gives for the running executable, read when the library is loaded; any
-    // other is the only directory looked in.
-    explicit EglDisplayDriver(QString libraryDirectory = {},
-                              std::string libraryFileName = kDirect3DRMLibraryName);
+    // other is the only directory looked in. Paths are bytes, any Linux allows.
+    // The library must be the one whose loaded bytes have libraryDigest (by
+    // default the one built with the program); with none, any sound library
+    // of that name is loaded.
+    explicit EglDisplayDriver(std::string libraryDirectory = {},
+                              std::string libraryFileName = kDirect3DRMLibraryName,
+                              std::optional<std::string> libraryDigest = builtLibraryDigest());
+    // The same, with the directory named as text (its UTF-8 bytes).
+    explicit EglDisplayDriver(const QString &libraryDirectory,
+                              std::string libraryFileName = kDirect3DRMLibraryName,
+                              std::optional<std::string> libraryDigest = builtLibraryDigest());
+
+    // The digest of the retained-mode library built with the program.
+    static std::optional<std::string> builtLibraryDigest();
 
     std::string libraryFileName() const override { return m_libraryFileName; }
     // Chooses the software rasterizer's threads for the picture
@@ -46,13 +58,14 @@ public:
     // The path the library is loaded from: in the first of the directories
     // that holds the file, else in the first directory; empty when there is
     // none (the executable's own path cannot be read).
-    QString libraryPath() const;
+    std::string libraryPath() const;
     // Where the library is looked for, in order.
-    QStringList libraryDirectories() const;
+    std::vector<std::string> libraryDirectories() const;
 
 private:
-    QString m_libraryDirectory;
+    std::string m_libraryDirectory;
     std::string m_libraryFileName;
+    std::optional<std::string> m_libraryDigest;
 };
 
 } // namespace display

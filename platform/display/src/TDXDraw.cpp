@@ -168,6 +168,13 @@ bool TDXDraw::eventFilter(QObject *watched, QEvent *event)
 
 void TDXDraw::initializeQueued()
 {
+    // Closed before its turn came: the set-up would only hold up the end of the program.
+    // Shown again, the window's next paint queues it anew.
+    if (!window()->isVisible()) {
+        m_initializeQueued = false;
+        m_windowShown = false;
+        return;
+    }
     m_eventBoundary([this] { Initialize(); });
 }
 

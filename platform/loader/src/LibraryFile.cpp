@@ -1,3 +1,4 @@
+#include "ElfDigest.h"
 #include "ElfImage.h"
 
 #include <cerrno>
@@ -45,7 +46,8 @@ bool readFully(int fd, std::uint64_t offset, void *out, std::size_t size)
 
 } // namespace
 
-LibraryFile::LibraryFile(const std::string &path)
+LibraryFile::LibraryFile(const std::string &path, const std::optional<std::string> &expectedDigest)
+    : m_path(path)
 {
     // Non-blocking: opening a FIFO for reading would otherwise wait for a writer for ever.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -60,12 +62,16 @@ LibraryFile::LibraryFile(const std::string &path)
         m_fault = std::string("cannot be examined: ") + std::strerror(errno);
     else if (!S_ISREG(status.st_mode))
         m_fault = std::string("not a regular file but ") + kindOf(status.st_mode);
-    else if (const auto fault = elfLibraryFault(
-                 [fd](std::uint64_t offset, void *out, std::size_t size) {
-                     return readFully(fd, offset, out, size);
-                 },
-                 static_cast<std::uint64_t>(status.st_size)))
-        m_fault = *fault;
+    else {
+        const ReadAt readAt = [fd](std::uint64_t offset, void *out, std::size_t size) {
+            return readFully(fd, offset, out, size);
+        };
+        const auto size = static_cast<std::uint64_t>(status.st_size);
+        if (const auto fault = elfLibraryFault(readAt, size))
+            m_fault = *fault;
+        else if (expectedDigest && loadedBytesDigest(readAt, size) != *expectedDigest)
+            m_fault = "not the library this program was built with: its code or tables differ";
+    }
     if (!m_fault.empty()) {
         ::close(fd);
         return;
@@ -80,12 +86,14 @@ LibraryFile::~LibraryFile()
 }
 
 LibraryFile::LibraryFile(LibraryFile &&other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_fault(std::move(other.m_fault))
+    : m_path(std::move(other.m_path)), m_fd(std::exchange(other.m_fd, -1)),
+      m_fault(std::move(other.m_fault))
 {
 }
 
 LibraryFile &LibraryFile::operator=(LibraryFile &&other) noexcept
 {
+    std::swap(m_path, other.m_path);
     std::swap(m_fd, other.m_fd);
     std::swap(m_fault, other.m_fault);
     return *this;

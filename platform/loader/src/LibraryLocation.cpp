@@ -1,38 +1,45 @@
-#include <QDir>
 #include <filesystem>
 #include <loader/LibraryLocation.h>
 
 namespace loader {
 
-QStringList libraryDirectoriesFor(const QString &executableDirectory,
-                                  const QString &libraryFromExecutable)
+namespace {
+
+// The path normalised (no ".", "..", doubled or trailing "/"), as the root keeps its own.
+std::filesystem::path normal(const std::filesystem::path &path)
 {
-    if (!executableDirectory.startsWith(QLatin1Char('/')))
+    std::filesystem::path clean = path.lexically_normal();
+    if (!clean.has_filename() && clean.has_relative_path())
+        clean = clean.parent_path();
+    return clean;
+}
+
+} // namespace
+
+std::vector<std::string> libraryDirectoriesFor(const std::string &executableDirectory,
+                                               const std::string &libraryFromExecutable)
+{
+    if (executableDirectory.empty() || executableDirectory.front() != '/')
         return {};
-    const QString directory = QDir::cleanPath(executableDirectory);
-    // lexically_normal drops a ".." above the root, which cleanPath keeps.
-    std::filesystem::path installed =
-        (std::filesystem::path(directory.toStdString()) / libraryFromExecutable.toStdString())
-            .lexically_normal();
-    if (!installed.has_filename() && installed.has_relative_path())
-        installed = installed.parent_path();
-    return {directory, QString::fromStdString(installed.string())};
+    const std::filesystem::path directory = normal(executableDirectory);
+    // A ".." above the root stays at the root.
+    return {directory.string(), normal(directory / libraryFromExecutable).string()};
 }
 
-QString installedLibraryDirectory()
+std::string installedLibraryDirectory()
 {
-    return QStringLiteral(BOXVIEWER_LIBRARY_FROM_BINDIR);
+    return BOXVIEWER_LIBRARY_FROM_BINDIR;
 }
 
-QString executableDirectory()
+std::string executableDirectory()
 {
-    // Unlike QCoreApplication::applicationDirPath(), never falls back to
-    // argv[0] and $PATH, which whoever starts the program chooses.
+    // Unlike QCoreApplication::applicationDirPath(), never falls back to argv[0] and $PATH,
+    // which whoever starts the program chooses, and keeps the name's bytes as they are.
     std::error_code error;
     const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error || !executable.is_absolute())
         return {};
-    return QString::fromStdString(executable.parent_path().string());
+    return executable.parent_path().string();
 }
 
 } // namespace loader

@@ -15,30 +15,33 @@ namespace loader {
 
 namespace {
 
-// Whether address lies in a loaded segment that holds code.
-bool inExecutableSegment(const void *address)
+// Whether address lies in this thread's block of the library's thread-local data: there, not
+// in the library's mapping, is where the loader hands out a thread-local symbol.
+bool inOwnThreadLocalData(void *handle, const link_map *own, const void *address)
 {
+    void *block = nullptr;
+    if (dlinfo(handle, RTLD_DI_TLS_DATA, &block) != 0 || block == nullptr)
+        return false;
     struct Search
     {
-        ElfW(Addr) address;
-        bool executable = false;
-    } search{reinterpret_cast<ElfW(Addr)>(address)};
+        ElfW(Addr) base;
+        ElfW(Addr) size = 0;
+    } search{own->l_addr};
     dl_iterate_phdr(
         [](dl_phdr_info *info, std::size_t, void *data) {
             auto &s = *static_cast<Search *>(data);
+            if (info->dlpi_addr != s.base)
+                return 0;
             for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
-                const ElfW(Phdr) &segment = info->dlpi_phdr[i];
-                const ElfW(Addr) start = info->dlpi_addr + segment.p_vaddr;
-                if (segment.p_type == PT_LOAD && s.address >= start &&
-                    s.address - start < segment.p_memsz) {
-                    s.executable = (segment.p_flags & PF_X) != 0;
-                    return 1;
-                }
+                if (info->dlpi_phdr[i].p_type == PT_TLS)
+                    s.size = info->dlpi_phdr[i].p_memsz;
             }
-            return 0;
+            return 1;
         },
         &search);
-    return search.executable;
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    return at >= start && at - start < search.size;
 }
 
 unsigned char symbolType(const ElfW(Sym) & symbol)
@@ -111,6 +114,24 @@ bool takenByAnother(const std::string &path, int fd)
     return another;
 }
 
+// text with every mention of the descriptor's name (not one of a longer number) replaced
+// by the file's own.
+std::string withOwnName(std::string text, const std::string &descriptorName,
+                        const std::string &ownName)
+{
+    for (std::size_t at = text.find(descriptorName); at != std::string::npos;
+         at = text.find(descriptorName, at)) {
+        const std::size_t end = at + descriptorName.size();
+        if (end < text.size() && text[end] >= '0' && text[end] <= '9') {
+            at = end;
+            continue;
+        }
+        text.replace(at, descriptorName.size(), ownName);
+        at += ownName.size();
+    }
+    return text;
+}
+
 } // namespace
 
 SharedLibrary::SharedLibrary(LibraryFile file) : m_file(std::move(file))
@@ -137,9 +158,12 @@ SharedLibrary::SharedLibrary(LibraryFile file) : m_file(std::move(file))
         return;
     const char *error = dlerror();
     m_error = error ? error : "refused by the loader";
-    // The loader names the file by its descriptor, which says nothing to a reader.
+    // The loader names the file by its descriptor, which says nothing to a reader: at the
+    // start, where whoever reports the error names the file already, the name goes; anywhere
+    // else ("required by ...") the file's own path stands in for it.
     if (m_error.starts_with(path + ": "))
         m_error.erase(0, path.size() + 2);
+    m_error = withOwnName(m_error, path, m_file.path());
 }
 
 SharedLibrary::~SharedLibrary()
@@ -177,11 +201,17 @@ void *SharedLibrary::function(const char *name, std::string *fault) const
     link_map *own = nullptr;
     link_map *holder = nullptr;
     Dl_info info{};
-    if (dlinfo(m_handle, RTLD_DI_LINKMAP, &own) != 0 ||
-        dladdr1(address, &info, reinterpret_cast<void **>(&holder), RTLD_DL_LINKMAP) == 0 ||
+    if (dlinfo(m_handle, RTLD_DI_LINKMAP, &own) != 0 || own == nullptr) {
+        *fault = std::string("the loader cannot say where it put the library");
+        return nullptr;
+    }
+    if (dladdr1(address, &info, reinterpret_cast<void **>(&holder), RTLD_DL_LINKMAP) == 0 ||
         holder != own) {
-        *fault = std::string(name) + " is defined outside it" +
-                 (info.dli_fname ? std::string(", in ") + info.dli_fname : std::string());
+        if (inOwnThreadLocalData(m_handle, own, address))
+            *fault = std::string(name) + " is thread-local data, not a function";
+        else
+            *fault = std::string(name) + " is defined outside it" +
+                     (info.dli_fname ? std::string(", in ") + info.dli_fname : std::string());
         return nullptr;
     }
     void *entry = nullptr;
@@ -191,12 +221,10 @@ void *SharedLibrary::function(const char *name, std::string *fault) const
         *fault = std::string(name) + " is not a symbol of its own";
         return nullptr;
     }
+    // A function symbol's address lies in the library's code: the file's check has seen to
+    // that for every function it defines.
     if (symbolType(*symbol) != STT_FUNC) {
         *fault = std::string(name) + " is " + symbolKind(symbolType(*symbol)) + ", not a function";
-        return nullptr;
-    }
-    if (!inExecutableSegment(address)) {
-        *fault = std::string(name) + " lies outside the library's code";
         return nullptr;
     }
     return address;

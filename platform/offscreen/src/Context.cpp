@@ -2,6 +2,7 @@
 
 #include <EGL/eglext.h>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <offscreen/Context.h>
 #include <offscreen/ErrorNames.h>
@@ -129,17 +130,17 @@ EGLContext createGlContext(EGLDisplay display, EGLConfig config, bool robust)
     return eglCreateContext(display, config, EGL_NO_CONTEXT, attributes.data());
 }
 
-// The OpenGL version the driver offers when no version is asked for (its highest
-// compatibility version, as "3.1"), through a context of its own made for the question;
-// empty when even that cannot be made. The thread's current context is left as it was.
-std::string offeredGlVersion(EGLDisplay display, EGLConfig config, bool surfaceless)
+// The OpenGL version of a context made with these attributes (as "3.1"), through a context
+// of its own made for the question; empty when it cannot be made. The thread's current
+// context is left as it was.
+std::string glVersionOf(EGLDisplay display, EGLConfig config, bool surfaceless,
+                        const EGLint *attributes)
 {
     const EGLDisplay previousDisplay = eglGetCurrentDisplay();
     const EGLContext previousContext = eglGetCurrentContext();
     const EGLSurface previousDraw = eglGetCurrentSurface(EGL_DRAW);
     const EGLSurface previousRead = eglGetCurrentSurface(EGL_READ);
-    const EGLint none[] = {EGL_NONE};
-    EglContext probe(display, eglCreateContext(display, config, EGL_NO_CONTEXT, none));
+    EglContext probe(display, eglCreateContext(display, config, EGL_NO_CONTEXT, attributes));
     EglSurface pbuffer;
     if (!surfaceless) {
         const EGLint size[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
@@ -160,6 +161,43 @@ std::string offeredGlVersion(EGLDisplay display, EGLConfig config, bool surfacel
     if (previousContext != EGL_NO_CONTEXT)
         eglMakeCurrent(previousDisplay, previousDraw, previousRead, previousContext);
     return offered;
+}
+
+bool atLeast33(const std::string &version)
+{
+    int major = 0;
+    int minor = 0;
+    return std::sscanf(version.c_str(), "%d.%d", &major, &minor) == 2 &&
+           (major > 3 || (major == 3 && minor >= 3));
+}
+
+// What a driver that refused an OpenGL 3.3 core context offers instead, in words that agree
+// with the refusal: its version when no version is asked for (its highest compatibility one),
+// and when that is 3.3 or more, how far its core profile goes (a driver may cap that alone,
+// as a capped shading-language version does). Empty when it offers nothing at all.
+std::string offeredGlText(EGLDisplay display, EGLConfig config, bool surfaceless)
+{
+    const EGLint none[] = {EGL_NONE};
+    const std::string offered = glVersionOf(display, config, surfaceless, none);
+    if (offered.empty())
+        return {};
+    const std::string needed = "3.3 core needed";
+    if (!atLeast33(offered))
+        return "OpenGL " + offered + " offered, " + needed;
+    // The core profile starts at 3.2.
+    const EGLint core32[] = {EGL_CONTEXT_MAJOR_VERSION,
+                             3,
+                             EGL_CONTEXT_MINOR_VERSION,
+                             2,
+                             EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                             EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                             EGL_NONE};
+    const std::string core = glVersionOf(display, config, surfaceless, core32);
+    if (core.empty())
+        return "OpenGL " + offered + " offered without a core profile, " + needed;
+    if (!atLeast33(core))
+        return "OpenGL " + offered + " offered, its core profile only " + core + "; " + needed;
+    return "OpenGL " + core + " core offered, but not as the 3.3 core context asked for";
 }
 
 } // namespace
@@ -249,9 +287,9 @@ std::unique_ptr<Context> Context::create(Failure *failure, std::string *cause)
         if (error != EGL_BAD_MATCH && error != EGL_BAD_ATTRIBUTE)
             return fail(Failure::Context, why);
         // Refused as a version this driver lacks: say which it has.
-        const std::string offered = offeredGlVersion(impl->display, config, surfaceless);
+        const std::string offered = offeredGlText(impl->display, config, surfaceless);
         if (!offered.empty())
-            why += "; OpenGL " + offered + " offered, 3.3 core needed";
+            why += "; " + offered;
         return fail(Failure::Version, why);
     }
     impl->context = EglContext(impl->display, context);

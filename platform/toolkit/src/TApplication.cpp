@@ -12,6 +12,13 @@ TApplication::TApplication(int &argc, char **argv)
       m_title(titleFromExecutable(applicationFilePath()))
 {
     ToolkitStart::end();
+    // Qt ends the loop when the last window closes through a posted event, which any window
+    // shown before its delivery takes back (a tooltip whose timer falls due in the same pass,
+    // an error box): the program would go on with no window. Here the loop ends for certain.
+    connect(this, &QGuiApplication::lastWindowClosed, this, [] {
+        if (quitOnLastWindowClosed())
+            QCoreApplication::exit(0);
+    });
     // Windows' dialog font is not on Linux; these share its proportions best,
     // so captions laid out for it still fit.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),

@@ -1,6 +1,7 @@
 #include "toolkit/TSpinEdit.h"
 
 #include "AccessibleSpinEdit.h"
+#include "TextLengthLimit.h"
 #include "ToolkitAccessibility.h"
 #include "toolkit/SpinArrowButton.h"
 #include "toolkit/SpinText.h"
@@ -84,9 +85,10 @@ TSpinEdit::TSpinEdit(QWidget *parent)
       m_beep([] { QApplication::beep(); })
 {
     m_edit->setText(QStringLiteral("0"));
-    // The grammar reads text of any length (leading zeros and spaces), so a paste is taken
-    // whole rather than cut at the line edit's default 32,767 characters.
+    // A paste that would make the text too long is refused whole, never cut at the line
+    // edit's own maximum length, which would keep part of it.
     m_edit->setMaxLength(std::numeric_limits<int>::max());
+    new TextLengthLimit(m_edit, kMaxTextLength, [this] { m_beep(); });
     // Composed input would slip past the key filter; every character comes as a key instead.
     m_edit->setAttribute(Qt::WA_InputMethodEnabled, false);
     m_edit->setTextMargins(0, 0, arrowColumnWidth, 0);

@@ -1,5 +1,6 @@
 #include "toolkit/ToolkitStart.h"
 
+#include <QStringList>
 #include <QtGlobal>
 #include <algorithm>
 #include <cstdio>
@@ -18,26 +19,73 @@ QString programName()
                : QString::fromStdString(executable.filename().string());
 }
 
-// Qt's only fatal message while it opens its display is its failure to open one.
+// What Qt said while it opened its display. Qt's message handler is a plain function with no
+// context of its own, so this lives from begin() to end() in the one place it can.
+struct Opening
+{
+    ToolkitStart::Unopened unopened;
+    // What was held back, as Qt would have printed it.
+    QStringList held;
+};
+
+Opening &opening()
+{
+    static Opening heard;
+    return heard;
+}
+
+// Notes what a platform plugin's message says could not be opened. The words are Qt's own
+// (xcb's, Wayland's and the plugin loader's).
+void notice(const char *category, const QString &message)
+{
+    ToolkitStart::Unopened &unopened = opening().unopened;
+    if (category && std::strcmp(category, "qt.qpa.xcb") == 0 &&
+        message.startsWith(QLatin1String("could not connect to display")))
+        unopened.x = true;
+    else if (message.startsWith(QLatin1String("Failed to create wl_display")))
+        unopened.wayland = true;
+    else if (category && std::strcmp(category, "qt.qpa.plugin") == 0 &&
+             message.startsWith(QLatin1String("Could not find the Qt platform plugin \""))) {
+        const QString platform = message.section(u'"', 1, 1);
+        // Only the platform asked for; Qt's own choice missing is a broken install.
+        if (qEnvironmentVariable("QT_QPA_PLATFORM").section(u';', 0, 0).section(u':', 0, 0) ==
+            platform)
+            unopened.platform = platform;
+    }
+}
+
+bool heldBack(QtMsgType type, const char *category)
+{
+    if (category && std::strncmp(category, "qt.qpa", 6) == 0)
+        return true;
+    // The Wayland plugin says it found no compositor as an uncategorised critical message,
+    // also when Qt then goes on to X11.
+    return type == QtCriticalMsg && (!category || std::strcmp(category, "default") == 0);
+}
+
 void watchOpening(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
+    const QString line = qFormatLogMessage(type, context, message);
     if (type == QtFatalMsg) {
-        const QString sentence = ToolkitStart::missingDisplayMessage(
-            programName(), qEnvironmentVariable("QT_QPA_PLATFORM"),
-            qEnvironmentVariable("DISPLAY"));
-        std::fputs(qPrintable(sentence + QLatin1Char('\n')), stderr);
+        const Opening &heard = opening();
+        QString said;
+        if (heard.unopened.any())
+            said = ToolkitStart::missingDisplayMessage(programName(), heard.unopened,
+                                                       qEnvironmentVariable("WAYLAND_DISPLAY"),
+                                                       qEnvironmentVariable("DISPLAY"));
+        else
+            said = (heard.held + QStringList{line}).join(u'\n');
+        std::fputs(qPrintable(said + QLatin1Char('\n')), stderr);
         std::fflush(stderr);
         // Not exit(): the half-made application object must not be destroyed.
         std::_Exit(1);
     }
-    if (context.category && std::strncmp(context.category, "qt.qpa", 6) == 0)
+    notice(context.category, message);
+    if (heldBack(type, context.category)) {
+        opening().held << line;
         return;
-    // The Wayland plugin says it found no compositor as an uncategorised critical message,
-    // also when Qt then goes on to X11.
-    if (type == QtCriticalMsg &&
-        (!context.category || std::strcmp(context.category, "default") == 0))
-        return;
-    std::fputs(qPrintable(qFormatLogMessage(type, context, message) + QLatin1Char('\n')), stderr);
+    }
+    std::fputs(qPrintable(line + QLatin1Char('\n')), stderr);
 }
 
 } // namespace
@@ -45,6 +93,7 @@ void watchOpening(QtMsgType type, const QMessageLogContext &context, const QStri
 int &ToolkitStart::begin(int &argc)
 {
     argc = std::min(argc, 1);
+    opening() = Opening();
     qInstallMessageHandler(watchOpening);
     return argc;
 }
@@ -52,20 +101,27 @@ int &ToolkitStart::begin(int &argc)
 void ToolkitStart::end()
 {
     qInstallMessageHandler(nullptr);
+    opening() = Opening();
 }
 
-QString ToolkitStart::missingDisplayMessage(QStringView program, QStringView platform,
-                                            QStringView display)
+QString ToolkitStart::missingDisplayMessage(QStringView program, const Unopened &unopened,
+                                            QStringView waylandDisplay, QStringView display)
 {
-    QString problem;
-    if (!platform.isEmpty() && !platform.startsWith(u"xcb"))
-        problem = QStringLiteral("the Qt platform \"%1\" set in QT_QPA_PLATFORM did not start")
-                      .arg(platform);
-    else if (display.isEmpty())
-        problem = QStringLiteral("DISPLAY is not set");
-    else
-        problem = QStringLiteral("no X server can be reached at DISPLAY=%1").arg(display);
+    QStringList problems;
+    if (!unopened.platform.isEmpty())
+        problems << QStringLiteral("the Qt platform \"%1\" set in QT_QPA_PLATFORM did not start")
+                        .arg(unopened.platform);
+    if (unopened.wayland)
+        problems << (waylandDisplay.isEmpty()
+                         ? QStringLiteral("WAYLAND_DISPLAY is not set")
+                         : QStringLiteral("no Wayland compositor can be reached at "
+                                          "WAYLAND_DISPLAY=%1")
+                               .arg(waylandDisplay));
+    if (unopened.x)
+        problems << (display.isEmpty()
+                         ? QStringLiteral("DISPLAY is not set")
+                         : QStringLiteral("no X server can be reached at DISPLAY=%1").arg(display));
     return QStringLiteral("%1 cannot open a display: %2; to run it on a virtual display, start it "
                           "with xvfb-run -s \"-screen 0 1280x1024x24\" %1")
-        .arg(program, problem);
+        .arg(program, problems.join(QLatin1String(" and ")));
 }

@@ -1,7 +1,7 @@
 #include "DrmOutputs.h"
 
 #include <algorithm>
-#include <cstdint>
+#include <charconv>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
@@ -22,27 +22,70 @@ using Connector = std::unique_ptr<drmModeConnector, Freer<drmModeConnector, drmM
 using Encoder = std::unique_ptr<drmModeEncoder, Freer<drmModeEncoder, drmModeFreeEncoder>>;
 using Crtc = std::unique_ptr<drmModeCrtc, Freer<drmModeCrtc, drmModeFreeCrtc>>;
 
-class Card
+class Device
 {
 public:
-    explicit Card(const std::string &path)
+    explicit Device(const std::string &path)
         : m_fd(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK))
     {
     }
-    ~Card()
+    ~Device()
     {
         if (m_fd >= 0)
             ::close(m_fd);
     }
-    Card(const Card &) = delete;
-    Card &operator=(const Card &) = delete;
+    Device(const Device &) = delete;
+    Device &operator=(const Device &) = delete;
     int fd() const { return m_fd; }
 
 private:
     int m_fd;
 };
 
-double refreshOf(const drmModeModeInfo &mode)
+std::string connectorName(const drmModeConnector &connector)
+{
+    const char *type = drmModeGetConnectorTypeName(connector.connector_type);
+    return std::string(type ? type : "Unknown") + "-" + std::to_string(connector.connector_type_id);
+}
+
+// What the card at path reports now; nothing when it cannot be opened or read.
+std::optional<DrmCard> readCard(const std::string &path)
+{
+    const Device device(path);
+    if (device.fd() < 0)
+        return std::nullopt;
+    const Resources resources(drmModeGetResources(device.fd()));
+    if (!resources)
+        return std::nullopt;
+    DrmCard card;
+    for (int c = 0; c < resources->count_connectors; ++c) {
+        // The current state only: a full probe can take long and needs the master.
+        const Connector connector(
+            drmModeGetConnectorCurrent(device.fd(), resources->connectors[c]));
+        if (connector)
+            card.connectors.push_back({connectorName(*connector),
+                                       connector->connection == DRM_MODE_CONNECTED,
+                                       connector->encoder_id});
+    }
+    for (int e = 0; e < resources->count_encoders; ++e) {
+        const Encoder encoder(drmModeGetEncoder(device.fd(), resources->encoders[e]));
+        if (encoder)
+            card.encoders.push_back({encoder->encoder_id, encoder->crtc_id});
+    }
+    for (int c = 0; c < resources->count_crtcs; ++c) {
+        DrmCard::Crtc entry{resources->crtcs[c], std::nullopt};
+        const Crtc crtc(drmModeGetCrtc(device.fd(), resources->crtcs[c]));
+        if (crtc && crtc->mode_valid)
+            entry.mode = DrmMode{crtc->mode.clock, crtc->mode.htotal, crtc->mode.vtotal,
+                                 crtc->mode.vscan, crtc->mode.flags};
+        card.crtcs.push_back(entry);
+    }
+    return card;
+}
+
+} // namespace
+
+double refreshRateOf(const DrmMode &mode)
 {
     if (mode.htotal == 0 || mode.vtotal == 0)
         return 0;
@@ -56,61 +99,59 @@ double refreshOf(const drmModeModeInfo &mode)
     return rate;
 }
 
-std::string connectorName(const drmModeConnector &connector)
+std::vector<DrmOutput> outputsOf(const std::string &path, const DrmCard &card)
 {
-    const char *type = drmModeGetConnectorTypeName(connector.connector_type);
-    return std::string(type ? type : "Unknown") + "-" + std::to_string(connector.connector_type_id);
-}
-
-void addOutputsOf(const std::string &path, std::vector<DrmOutput> &outputs)
-{
-    const Card card(path);
-    if (card.fd() < 0)
-        return;
-    const Resources resources(drmModeGetResources(card.fd()));
-    if (!resources)
-        return;
-    for (int c = 0; c < resources->count_connectors; ++c) {
-        // The current state only: a full probe can take long and needs the master.
-        const Connector connector(drmModeGetConnectorCurrent(card.fd(), resources->connectors[c]));
-        if (!connector || connector->connection != DRM_MODE_CONNECTED || connector->encoder_id == 0)
+    std::vector<DrmOutput> outputs;
+    for (const DrmCard::Connector &connector : card.connectors) {
+        if (!connector.connected || connector.encoderId == 0)
             continue;
-        const Encoder encoder(drmModeGetEncoder(card.fd(), connector->encoder_id));
-        if (!encoder || encoder->crtc_id == 0)
+        const auto encoder =
+            std::find_if(card.encoders.begin(), card.encoders.end(),
+                         [&](const DrmCard::Encoder &e) { return e.id == connector.encoderId; });
+        if (encoder == card.encoders.end() || encoder->crtcId == 0)
             continue;
-        const std::uint32_t *crtcs = resources->crtcs;
-        const std::uint32_t *end = crtcs + resources->count_crtcs;
-        const std::uint32_t *found = std::find(crtcs, end, encoder->crtc_id);
-        const Crtc crtc(drmModeGetCrtc(card.fd(), encoder->crtc_id));
-        if (found == end || !crtc || !crtc->mode_valid)
+        const auto crtc =
+            std::find_if(card.crtcs.begin(), card.crtcs.end(),
+                         [&](const DrmCard::Crtc &c) { return c.id == encoder->crtcId; });
+        if (crtc == card.crtcs.end() || !crtc->mode)
             continue;
-        outputs.push_back(DrmOutput{path, connectorName(*connector),
-                                    static_cast<int>(found - crtcs), refreshOf(crtc->mode)});
+        outputs.push_back(DrmOutput{path, connector.name,
+                                    static_cast<int>(crtc - card.crtcs.begin()),
+                                    refreshRateOf(*crtc->mode)});
     }
+    return outputs;
 }
 
-// "card" and digits only: render nodes and control links are no cards.
-bool isCard(const std::string &name)
+std::optional<int> cardNumber(const std::string &name)
 {
-    return name.size() > 4 && name.starts_with("card") &&
-           std::all_of(name.begin() + 4, name.end(), [](char c) { return c >= '0' && c <= '9'; });
+    // "card" and digits only: render nodes and control links are no cards.
+    if (name.size() <= 4 || !name.starts_with("card"))
+        return std::nullopt;
+    int number = 0;
+    const char *first = name.data() + 4;
+    const char *last = name.data() + name.size();
+    const auto [end, error] = std::from_chars(first, last, number);
+    if (error != std::errc() || end != last || *first == '-' || *first == '+')
+        return std::nullopt;
+    return number;
 }
-
-} // namespace
 
 std::vector<DrmOutput> listDrmOutputs(const std::string &directory)
 {
     std::vector<std::pair<int, std::string>> cards;
     std::error_code error;
     for (const auto &entry : std::filesystem::directory_iterator(directory, error)) {
-        const std::string name = entry.path().filename().string();
-        if (isCard(name) && name.size() < 12)
-            cards.emplace_back(std::stoi(name.substr(4)), entry.path().string());
+        if (const auto number = cardNumber(entry.path().filename().string()))
+            cards.emplace_back(*number, entry.path().string());
     }
     std::sort(cards.begin(), cards.end());
     std::vector<DrmOutput> outputs;
-    for (const auto &[number, path] : cards)
-        addOutputsOf(path, outputs);
+    for (const auto &[number, path] : cards) {
+        if (const auto card = readCard(path)) {
+            const std::vector<DrmOutput> found = outputsOf(path, *card);
+            outputs.insert(outputs.end(), found.begin(), found.end());
+        }
+    }
     return outputs;
 }
 

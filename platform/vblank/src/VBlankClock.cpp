@@ -26,10 +26,10 @@ VBlankClock::Timer VBlankClock::systemTimer()
     return {[] { return Clock::now(); }, [](Clock::duration d) { std::this_thread::sleep_for(d); }};
 }
 
-VBlankClock::VBlankClock(double refreshRate, Timer timer, std::unique_ptr<DrmVBlank> drm)
+VBlankClock::VBlankClock(double refreshRate, Timer timer, std::unique_ptr<VBlankWait> display)
     : m_period(std::chrono::duration_cast<Clock::duration>(
           std::chrono::duration<double>(1.0 / usableRate(refreshRate)))),
-      m_timer(std::move(timer)), m_drm(std::move(drm))
+      m_timer(std::move(timer)), m_display(std::move(display))
 {
 }
 
@@ -43,10 +43,11 @@ VBlankClock::Clock::duration VBlankClock::untilNextTick(Clock::time_point now) c
 
 void VBlankClock::wait()
 {
-    if (m_drm) {
-        if (m_drm->wait(m_period) != DrmVBlank::Result::Failed)
+    if (m_display) {
+        // A timeout has waited a period already: the next wait asks the display again.
+        if (m_display->wait(m_period) != VBlankWait::Result::Failed)
             return;
-        m_drm.reset();
+        m_display.reset();
     }
     m_timer.sleepFor(untilNextTick(m_timer.now()));
 }

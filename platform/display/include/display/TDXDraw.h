@@ -21,7 +21,8 @@ class ViewGestures;
 // The 3D view: a control that owns every drawing and retained-mode object of
 // the view through its display session. It initialises once, when its window
 // is first shown, right after the window's first paint (or when Initialize()
-// is called), hands the retained-mode objects over to its event handlers,
+// is called; a window closed before then waits for its next showing), hands
+// the retained-mode objects over to its event handlers,
 // renders into an off-screen back surface and presents that surface in its
 // own area. It builds no scene of its own.
 // Its tooltip names its state: the device, the depth buffer and the last

@@ -1,19 +1,24 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace loader {
 
 // A shared library file opened for loading and checked before anything of it is mapped:
 // opened without blocking (a FIFO in its place cannot hang the caller), a regular file, and
-// an ELF image this process can load (see ElfImage.h). It stays open while this lives, so
-// the loader can be handed this very file rather than whatever the path names by then.
+// an ELF image this process can load (see ElfImage.h), and, when a digest is expected, the
+// very library that digest was made of (its loaded bytes the same). It stays open while this lives,
+// so the loader can be handed this very file rather than whatever the path names by then.
 // Move-only; loads nothing itself.
 class LibraryFile
 {
 public:
-    // Opens and checks the file at path; isSound() tells whether it passed.
-    explicit LibraryFile(const std::string &path);
+    // Opens and checks the file at path; isSound() tells whether it passed. With
+    // expectedDigest, a file whose loaded bytes have another digest (ElfDigest.h) is refused
+    // too: damaged in a way no check of its form can see, or another build.
+    explicit LibraryFile(const std::string &path,
+                         const std::optional<std::string> &expectedDigest = std::nullopt);
     ~LibraryFile();
     LibraryFile(LibraryFile &&other) noexcept;
     LibraryFile &operator=(LibraryFile &&other) noexcept;
@@ -21,6 +26,8 @@ public:
     LibraryFile &operator=(const LibraryFile &) = delete;
 
     bool isSound() const { return m_fd >= 0; }
+    // The path it was opened by.
+    const std::string &path() const { return m_path; }
     // The open file's descriptor; -1 when the file is not sound.
     int descriptor() const { return m_fd; }
     // Why the file cannot be loaded, in words for a log line; empty when it is sound.
@@ -33,6 +40,7 @@ public:
     bool renumber();
 
 private:
+    std::string m_path;
     int m_fd = -1;
     std::string m_fault;
 };

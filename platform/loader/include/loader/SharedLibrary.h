@@ -23,8 +23,10 @@ public:
     // Why the loader refused the file; empty when it is open.
     const std::string &error() const { return m_error; }
     // The address of the function called name that this library itself defines; null, with
-    // *fault saying why, when it defines no such symbol or the symbol is not a function in
-    // its executable code (a call would jump into data).
+    // *fault saying why, when it defines no such symbol, when the symbol found is another
+    // library's, or when it is no function (data, thread-local data, a symbol without a type:
+    // a call would jump into data). That a function lies in the library's code the file's
+    // check has already seen to.
     void *function(const char *name, std::string *fault) const;
 
 private:

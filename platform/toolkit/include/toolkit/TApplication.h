@@ -11,6 +11,7 @@
 // (HandlerBoundary.h), which hands what they throw to handleException. It does not create
 // any window of its own. Qt sees none of the command line but the program's name, and a
 // display that cannot be opened ends the process with a sentence saying so (ToolkitStart).
+// Once its loop runs, closing the last window ends it, whatever window shows after.
 class TApplication : public QApplication
 {
     Q_OBJECT

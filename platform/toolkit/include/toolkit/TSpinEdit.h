@@ -26,9 +26,11 @@ class SpinArrowButton;
 // characters other than Enter; any other typed character, and Enter, is refused with the
 // system beep, whatever is held with it (Shift, Alt, Super, Meta) except Ctrl alone or with
 // Shift, which makes the line edit's own commands (copy, paste, undo ...). Pasted or
-// dropped text is not filtered. Up and Down (each keyboard repeat included), the arrow
-// buttons and each notch of the mouse wheel over the control step by Increment, wrapping
-// at the 32-bit ends.
+// dropped text is not filtered, but no edit may make the text longer than kMaxTextLength
+// characters: one that would (a paste, a drop, a key, an edit by assistive technology) is
+// refused whole with the system beep, and the text stays as it was. Up and Down (each
+// keyboard repeat included), the arrow buttons and each notch of the mouse wheel over the
+// control step by Increment, wrapping at the 32-bit ends.
 //
 // The spin edit itself takes the keyboard focus and hands what it receives to its line
 // edit, so assistive technology meets one object: a spin button with the value and the
@@ -43,6 +45,11 @@ class TSpinEdit : public QWidget
     Q_PROPERTY(int Increment READ Increment WRITE setIncrement)
 
 public:
+    // The longest text the user can give a spin edit: Qt's own default for a line edit, far
+    // beyond any number with its leading spaces and zeros, and short enough that holding,
+    // showing and editing it never keeps the window busy.
+    static constexpr int kMaxTextLength = 32767;
+
     explicit TSpinEdit(QWidget *parent = nullptr);
 
     int MinValue() const { return m_minValue; }
@@ -62,7 +69,7 @@ public:
     void changeValue(int value);
 
     QString text() const;
-    // Replaces the text as it stands, unfiltered; raises no OnChange.
+    // Replaces the text as it stands, unfiltered and at any length; raises no OnChange.
     void setText(const QString &text);
 
     // One step up (+Increment) or down (-Increment) from the current value, as the arrow

@@ -10,23 +10,37 @@
 // line, so Qt is shown the program's name alone. Qt's environment variables (QT_QPA_PLATFORM,
 // QT_SCALE_FACTOR, ...) keep working.
 //
-// While Qt opens its display, a failure to open one ends the process with exit status 1 and
-// one sentence on standard error, where Qt would abort with a core dump. The platform
-// plugins' own complaints (the qt.qpa categories, and the uncategorised critical messages a
-// platform that cannot connect gives, such as Wayland's with no compositor before Qt goes on
-// to X11) are not printed meanwhile: on failure they would only precede that sentence. Every
+// While Qt opens its display, a fatal message ends the process with exit status 1, where Qt
+// would abort with a core dump. When the display could not be opened (no X server, no
+// Wayland compositor, no such Qt platform), that is one sentence on standard error naming
+// which display it was; any other fatal message is printed in Qt's own words, after what the
+// platform plugins said on the way. The plugins' complaints (the qt.qpa categories, and the
+// uncategorised messages a platform that cannot connect gives, such as Wayland's with no
+// compositor before Qt goes on to X11) are held back meanwhile and printed only then. Every
 // other message is printed as Qt prints it.
 class ToolkitStart
 {
 public:
     // Starts watching and returns argc cut down to the program's name, for QApplication.
     static int &begin(int &argc);
-    // Stops watching, once the application object exists.
+    // Stops watching, once the application object exists; what was held back is dropped.
     static void end();
 
-    // The sentence for a display that could not be opened: what was missing, from the
-    // platform asked for in QT_QPA_PLATFORM and the DISPLAY the platform saw, and how to
+    // What could not be opened, as the platform plugins said while Qt started.
+    struct Unopened
+    {
+        // The platform asked for in QT_QPA_PLATFORM that Qt does not have; empty if none.
+        QString platform;
+        // The Wayland compositor at waylandDisplay could not be reached.
+        bool wayland = false;
+        // The X server at display could not be reached.
+        bool x = false;
+        bool any() const { return !platform.isEmpty() || wayland || x; }
+    };
+
+    // The sentence for a display that could not be opened: each display that was not,
+    // named by the variable that says where it is (WAYLAND_DISPLAY, DISPLAY), and how to
     // run the program on a virtual display.
-    static QString missingDisplayMessage(QStringView program, QStringView platform,
-                                         QStringView display);
+    static QString missingDisplayMessage(QStringView program, const Unopened &unopened,
+                                         QStringView waylandDisplay, QStringView display);
 };

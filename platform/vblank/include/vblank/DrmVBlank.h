@@ -5,12 +5,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vblank/VBlankWait.h>
 
 namespace vblank {
 
 // The kernel's vertical-blank wait on one CRTC of a DRM display device (the
 // DRM_IOCTL_WAIT_VBLANK request), bounded by a timeout. Owns the open device.
-class DrmVBlank
+class DrmVBlank final : public VBlankWait
 {
 public:
     // Null when the device cannot be opened or the CRTC cannot be named in a request.
@@ -19,18 +20,12 @@ public:
     // card's list (the first two by their own flags, the others by number); nothing for an
     // index a request cannot carry (negative, or beyond 31).
     static std::optional<std::uint32_t> requestType(int crtcIndex);
-    ~DrmVBlank();
+    ~DrmVBlank() override;
     DrmVBlank(const DrmVBlank &) = delete;
     DrmVBlank &operator=(const DrmVBlank &) = delete;
 
-    enum class Result
-    {
-        VBlank,  // the next vertical blank began
-        Timeout, // none began within the timeout
-        Failed,  // the device does not answer vblank requests
-    };
-    // Waits for the start of the next vertical blank, at most timeout long.
-    Result wait(std::chrono::nanoseconds timeout);
+    // Failed when the device does not answer vblank requests.
+    Result wait(std::chrono::nanoseconds timeout) override;
 
 private:
     struct Opened
