@@ -146,6 +146,8 @@ TEST_F(DrawFixture, RestoredSurfaceGetsTheSceneAgain)
     const D3DRMSURFACE surface = describeSurface(*m_surface);
     ASSERT_EQ(m_device->RestoreSurface(&surface), D3DRM_OK);
     EXPECT_EQ(at(264, 188), (Rgb{0, 0, 0}));
+    // In the same context the mesh's GPU copy (and the programs) stay.
+    EXPECT_EQ(dynamic_cast<retained::Device &>(*m_device).renderer().cachedMeshes(), 1u);
     render();
     EXPECT_EQ(at(264, 188), (Rgb{255, 255, 255}));
     EXPECT_EQ(m_device->RestoreSurface(nullptr), D3DRMERR_BADVALUE);

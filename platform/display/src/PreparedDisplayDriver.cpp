@@ -19,12 +19,14 @@ bool sameSurface(const D3DRMSURFACE &a, const D3DRMSURFACE &b)
            a.redBlueSwapped == b.redBlueSwapped;
 }
 
-// What one step made ahead, or why it failed.
+// What one step made ahead, or why it failed: in words (the drawing steps), or
+// as the retained-mode layer's status (its steps).
 template <typename Object> struct Outcome
 {
     Object made{};
     offscreen::Failure failure = offscreen::Failure::None;
     std::string cause;
+    HRESULT result = D3DRM_OK;
 };
 
 } // namespace
@@ -43,9 +45,7 @@ struct PreparedDisplayDriver::Made
     std::optional<Outcome<std::unique_ptr<DrawingSurface>>> surface;
     D3DRMSURFACE surfaceDescription{}; // of the surface made, to know it again
     std::optional<Outcome<RefPtr<IDirect3DRM>>> root;
-    HRESULT rootResult = D3DRM_OK;
     std::optional<Outcome<RefPtr<IDirect3DRMDevice2>>> device;
-    HRESULT deviceResult = D3DRM_OK;
 
     void makeAhead(DisplayDriver &inner, const std::stop_token &stop);
 };
@@ -85,8 +85,8 @@ void PreparedDisplayDriver::Made::makeAhead(DisplayDriver &inner, const std::sto
     surfaceDescription = back->description();
 
     Outcome<RefPtr<IDirect3DRM>> madeRoot;
-    rootResult = inner.createRoot(*library->made, madeRoot.made.put());
-    const bool rooted = rootResult == D3DRM_OK && madeRoot.made;
+    madeRoot.result = inner.createRoot(*library->made, madeRoot.made.put());
+    const bool rooted = madeRoot.result == D3DRM_OK && madeRoot.made;
     IDirect3DRM *rootMade = madeRoot.made.get();
     root = std::move(madeRoot);
     if (!rooted || stop.stop_requested())
@@ -94,7 +94,7 @@ void PreparedDisplayDriver::Made::makeAhead(DisplayDriver &inner, const std::sto
 
     // The device compiles and warms up its shaders now, in this context.
     Outcome<RefPtr<IDirect3DRMDevice2>> madeDevice;
-    deviceResult = inner.createDevice(*rootMade, surfaceDescription, madeDevice.made.put());
+    madeDevice.result = inner.createDevice(*rootMade, surfaceDescription, madeDevice.made.put());
     device = std::move(madeDevice);
 }
 
@@ -265,7 +265,7 @@ HRESULT PreparedDisplayDriver::createRoot(RetainedLibrary &library, IDirect3DRM 
         return m_inner->createRoot(library, root);
     auto outcome = std::move(*m_made->root);
     m_made->root.reset();
-    const HRESULT result = m_made->rootResult;
+    const HRESULT result = outcome.result;
     m_root = outcome.made.get();
     *root = outcome.made.detach();
     if (result != D3DRM_OK || *root == nullptr)
@@ -284,7 +284,7 @@ HRESULT PreparedDisplayDriver::createDevice(IDirect3DRM &root, const D3DRMSURFAC
     auto outcome = std::move(*m_made->device);
     m_made->device.reset();
     const bool sameAsAhead = sameSurface(surface, m_made->surfaceDescription);
-    HRESULT result = m_made->deviceResult;
+    HRESULT result = outcome.result;
     if (outcome.made && !sameAsAhead) {
         // Moved onto the surface of the size the view has: its shaders stay compiled.
         result = outcome.made->RestoreSurface(&surface);

@@ -149,11 +149,11 @@ HRESULT Device::RestoreSurface(const D3DRMSURFACE *surface)
     const HRESULT status = checkSurface(surface);
     if (status != D3DRM_OK)
         return status;
-    // In the same context the old objects can be deleted; in a new one their
-    // names mean nothing (or another object), so they are only forgotten.
-    if (eglGetCurrentContext() == m_context)
-        m_renderer.reset();
-    else
+    // In the same context the renderer's objects stay: its programs and meshes
+    // do not depend on the surface, so nothing is compiled or uploaded again.
+    // In a new one their names mean nothing (or another object), so they are
+    // only forgotten.
+    if (eglGetCurrentContext() != m_context)
         m_renderer.abandon();
     m_context = eglGetCurrentContext();
     m_surface = *surface;
