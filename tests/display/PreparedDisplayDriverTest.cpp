@@ -3,12 +3,16 @@
 // the cause each step gave, and nothing made ahead outlives the library.
 
 #include "FaultyDisplayDriver.h"
+#include "NotingDisplayDriver.h"
 
 #include <RecordingDisplayDriver.h>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <display/DisplayError.h>
 #include <display/DisplaySession.h>
 #include <display/PreparedDisplayDriver.h>
+#include <future>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -23,73 +27,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// Notes the thread each step runs on; passes everything through.
-class StepThreads final : public display::DisplayDriver
-{
-public:
-    StepThreads(std::unique_ptr<display::DisplayDriver> inner,
-                std::shared_ptr<std::map<std::string, std::thread::id>> threads)
-        : m_inner(std::move(inner)), m_threads(std::move(threads))
-    {
-    }
-    std::string libraryFileName() const override { return m_inner->libraryFileName(); }
-    void fitToPicture(int width, int height) override
-    {
-        note("fitToPicture");
-        m_inner->fitToPicture(width, height);
-    }
-    std::unique_ptr<display::RetainedLibrary> loadRetainedMode(std::string *cause) override
-    {
-        note("loadRetainedMode");
-        return m_inner->loadRetainedMode(cause);
-    }
-    std::unique_ptr<display::DrawingContext> createContext(offscreen::Failure *failure,
-                                                           std::string *cause) override
-    {
-        note("createContext");
-        return m_inner->createContext(failure, cause);
-    }
-    bool openPrimarySurface(QWindow *window, std::string *cause) override
-    {
-        note("openPrimarySurface");
-        return m_inner->openPrimarySurface(window, cause);
-    }
-    std::unique_ptr<display::DrawingSurface>
-    createBackSurface(display::DrawingContext &context, int width, int height, bool wantDepth,
-                      offscreen::Failure *failure, std::string *cause) override
-    {
-        note("createBackSurface");
-        return m_inner->createBackSurface(context, width, height, wantDepth, failure, cause);
-    }
-    HRESULT createRoot(display::RetainedLibrary &library, IDirect3DRM **root) override
-    {
-        note("createRoot");
-        return m_inner->createRoot(library, root);
-    }
-    HRESULT createDevice(IDirect3DRM &root, const D3DRMSURFACE &surface,
-                         IDirect3DRMDevice2 **device) override
-    {
-        note("createDevice");
-        return m_inner->createDevice(root, surface, device);
-    }
-    std::unique_ptr<vblank::VBlankClock> createVBlankClock(QWindow *window) override
-    {
-        note("createVBlankClock");
-        return m_inner->createVBlankClock(window);
-    }
-
-private:
-    // The first time each step runs.
-    void note(const std::string &step)
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_threads->emplace(step, std::this_thread::get_id());
-    }
-    std::unique_ptr<display::DisplayDriver> m_inner;
-    std::shared_ptr<std::map<std::string, std::thread::id>> m_threads;
-    std::mutex m_mutex;
-};
-
 class PreparedDisplayDriverTest : public ::testing::Test
 {
 protected:
@@ -98,10 +35,10 @@ protected:
     display::DisplaySession &session(int width = 64, int height = 48, bool start = true)
     {
         auto prepared = std::make_unique<display::PreparedDisplayDriver>(
-            std::make_unique<StepThreads>(
+            std::make_unique<noting::NotingDisplayDriver>(
                 std::make_unique<fault::FaultyDisplayDriver>(
                     std::make_unique<recording::RecordingDisplayDriver>(log, platform), faults),
-                threads),
+                threads, loadHeld),
             width, height, true);
         if (start)
             prepared->start();
@@ -130,8 +67,10 @@ protected:
     std::shared_ptr<recording::Log> log = std::make_shared<recording::Log>();
     std::shared_ptr<recording::Platform> platform = std::make_shared<recording::Platform>();
     std::shared_ptr<fault::Faults> faults = std::make_shared<fault::Faults>();
-    std::shared_ptr<std::map<std::string, std::thread::id>> threads =
-        std::make_shared<std::map<std::string, std::thread::id>>();
+    std::shared_ptr<noting::StepThreads> threads = std::make_shared<noting::StepThreads>();
+    // Set before session() to hold the thread's first step until released.
+    std::promise<void> releaseLoad;
+    std::shared_future<void> loadHeld;
     std::optional<display::DisplaySession> m_session;
 };
 
@@ -220,10 +159,40 @@ INSTANTIATE_TEST_SUITE_P(Steps, PreparedFailureTest,
                              return name.str();
                          });
 
+// A view starts its set-up when the set-up would wait on nothing: told once,
+// by the thread as it ends, and at once from then on.
+TEST_F(PreparedDisplayDriverTest, SaysItIsPreparedOnceTheThreadHasEnded)
+{
+    loadHeld = releaseLoad.get_future().share();
+    display::DisplaySession &s = session();
+    std::atomic<int> told = 0;
+    std::promise<std::thread::id> teller;
+    s.whenPrepared([&] {
+        if (told++ == 0)
+            teller.set_value(std::this_thread::get_id());
+    });
+    EXPECT_EQ(told, 0) << "not while the library is loading";
+    releaseLoad.set_value();
+    std::future<std::thread::id> tellerThread = teller.get_future();
+    ASSERT_EQ(tellerThread.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_NE(tellerThread.get(), std::this_thread::get_id()) << "told by the thread";
+
+    s.open(nullptr, 64, 48, true);
+    ASSERT_TRUE(s.isOpen());
+    EXPECT_NE(threads->at("createDevice"), std::this_thread::get_id()) << "made ahead";
+    bool atOnce = false;
+    s.whenPrepared([&] { atOnce = true; });
+    EXPECT_TRUE(atOnce);
+    EXPECT_EQ(told, 1);
+}
+
 TEST_F(PreparedDisplayDriverTest, NotStartedEveryStepIsMadeWhenAsked)
 {
     display::DisplaySession &s = session(64, 48, false);
     EXPECT_TRUE(log->texts().empty());
+    bool atOnce = false;
+    s.whenPrepared([&] { atOnce = true; });
+    EXPECT_TRUE(atOnce) << "nothing is being made";
     s.open(nullptr, 64, 48, true);
     ASSERT_TRUE(s.isOpen());
     for (const auto &[step, thread] : *threads)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <display/DisplayDriver.h>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -23,8 +25,10 @@ namespace display {
 // Threads: the thread runs only the inner driver's steps above, in their order,
 // stops at the first that fails, and leaves the context current nowhere before
 // it ends. The first step the set-up asks for waits for it to end, so each
-// object is handed over once the thread has let go of it. The thread touches
-// no window and no widget, and raises nothing.
+// object is handed over once the thread has let go of it; whenPrepared lets a
+// view start its set-up only then, and keep its window's events going
+// meanwhile. The thread touches no window and no widget, raises nothing, and
+// calls back only the function whenPrepared was last given.
 class PreparedDisplayDriver final : public DisplayDriver
 {
 public:
@@ -59,6 +63,9 @@ public:
     HRESULT createDevice(IDirect3DRM &root, const D3DRMSURFACE &surface,
                          IDirect3DRMDevice2 **device) override;
     std::unique_ptr<vblank::VBlankClock> createVBlankClock(QWindow *window) override;
+    // At once when the thread was never started or has ended; otherwise on
+    // the thread as it ends. Another call before then replaces ready.
+    void whenPrepared(std::function<void()> ready) override;
 
 private:
     struct Made;
@@ -78,6 +85,10 @@ private:
     const RetainedLibrary *m_library = nullptr;
     const IDirect3DRM *m_root = nullptr;
     bool m_started = false;
+    // Between the thread and whoever asks whenPrepared.
+    std::mutex m_readyMutex;
+    std::function<void()> m_ready;
+    bool m_threadDone = false;
     // Last: it goes first, before what it writes into.
     std::jthread m_thread;
 };
