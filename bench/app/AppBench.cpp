@@ -535,7 +535,10 @@ int main(int argc, char **argv)
           "camera change -> pixels / one-thread plain reading fast, CPU"},
          {"SpinStep", "ratio_wall", 1.1, "spin step -> picture / plain frame + repaint, wall"},
          {"SpinStep", "ratio_cpu", 1.0, "spin step -> picture / plain frame + repaint, CPU"},
-         {"GestureStep", "ratio_wall", 1.1, "gesture step -> picture / typed step, wall"},
+         // A drag's step writes several spin edits where a key writes one, but
+         // draws one picture: a picture for each spin edit written would cost
+         // several typed steps.
+         {"GestureStep", "ratio_wall", 1.5, "gesture step -> picture / typed step, wall"},
          {"FirstClick", "ratio_wall", 2.0, "click -> first picture / a later step, wall"},
          {"Allocations", "ours", 0.0, "heap allocations, warm UpdateCamera through Flip"},
          {"Allocations", "shown_over_bare", 1.0,
