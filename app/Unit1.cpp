@@ -3,6 +3,7 @@
 #include "ui_Unit1.h"
 
 #include <QApplication>
+#include <display/PreparedDisplayDriver.h>
 #include <display/TDXDraw.h>
 #include <retained/RefPtr.h>
 #include <scene/UObjects.h>
@@ -56,6 +57,11 @@ TForm1::TForm1(QWidget *parent)
 }
 
 TForm1::~TForm1() = default;
+
+std::unique_ptr<display::PreparedDisplayDriver> TForm1::prepareView()
+{
+    return display::PreparedDisplayDriver::forPlatform(kViewWidth, kViewHeight, true);
+}
 
 void TForm1::wireEvents()
 {

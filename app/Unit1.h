@@ -23,6 +23,9 @@
 class DescriptionAnnouncer;
 class TButton;
 class TDXDraw;
+namespace display {
+class PreparedDisplayDriver;
+}
 class TLabel;
 class TSpinEdit;
 
@@ -35,8 +38,20 @@ class TForm1 : public TForm
     Q_OBJECT
 
 public:
+    // The view's size in Unit1.ui, for its drawing made ready before the form exists.
+    static constexpr int kViewWidth = 529;
+    static constexpr int kViewHeight = 377;
+
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
+
+    // The real driver for the view, to make ahead, on a thread of its own once
+    // started, what the view's set-up waits on (display::PreparedDisplayDriver):
+    // a back surface of the stored size with a depth buffer, as the stored
+    // options ask. Made before the application object, since it fits the
+    // driver to the picture through the environment; given to dxdraw once the
+    // form is built.
+    static std::unique_ptr<display::PreparedDisplayDriver> prepareView();
 
     TDXDraw *dxdraw = nullptr;
     TButton *Button1 = nullptr;

@@ -6,22 +6,37 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QIcon>
+#include <display/PreparedDisplayDriver.h>
+#include <display/TDXDraw.h>
+#include <memory>
 #include <toolkit/TApplication.h>
 
 int main(int argc, char **argv)
 {
+    // Before the application object starts threads: it fits the OpenGL driver
+    // to the view's picture through the environment.
+    std::unique_ptr<display::PreparedDisplayDriver> view = TForm1::prepareView();
     TApplication application(argc, argv);
+    // What the view's set-up waits on is made while the window is built and
+    // shown. Not before the application object: loading the driver beside
+    // Qt's platform would only make each wait for the other's libraries, which
+    // the system's loader loads one at a time, and the window would show later.
+    view->start();
     // The installed desktop entry's name: a Wayland compositor finds the
     // window's icon and name through it.
     TApplication::setDesktopFileName(QStringLiteral(BOXVIEWER_APP_ID));
+    TForm1 Form1;
+    Form1.dxdraw->setDriver(std::move(view));
     // The window's icon (X11 has no other way to the entry's): the icon theme's,
     // by the same name, looked for in the system's icon folders and in the one
-    // installed beside the program, whatever the prefix.
-    QIcon::setThemeSearchPaths(QIcon::themeSearchPaths()
-                               << QDir(QCoreApplication::applicationDirPath())
-                                      .filePath(QStringLiteral(BOXVIEWER_ICONS_FROM_BINDIR)));
-    TApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(BOXVIEWER_APP_ID)));
-    TForm1 Form1;
+    // installed beside the program, whatever the prefix. Once the window is on
+    // the screen: while the view's set-up is still being made.
+    Form1.setApplicationIconOncePainted([] {
+        QIcon::setThemeSearchPaths(QIcon::themeSearchPaths()
+                                   << QDir(QCoreApplication::applicationDirPath())
+                                          .filePath(QStringLiteral(BOXVIEWER_ICONS_FROM_BINDIR)));
+        return QIcon::fromTheme(QStringLiteral(BOXVIEWER_APP_ID));
+    });
     Form1.show();
     return application.exec();
 }

@@ -1,6 +1,8 @@
 // The viewer's own figures on the offscreen platform, each beside its plain
 // references, round by round in one process (which goes first turns with
-// each round), wall and whole-process CPU time:
+// each round), wall and whole-process CPU time. The viewer chooses the
+// software rasterizer's threads for its picture (none beyond the calling one),
+// and the references share its driver, so they draw on one thread too:
 // - CameraChange: UpdateCamera until the new pixels are in the back surface
 //   (the window hidden, so the present has nowhere to paint), beside a plain
 //   OpenGL frame of the same box reading back GL_BGRA, as the viewer read
@@ -12,7 +14,8 @@
 //   widget, beside one typed step (an Up or Down key in sx);
 // - FirstClick: in a new window whose view has just initialised, the first
 //   "Render + Flip" beside a later spin step;
-// - Allocations: the heap allocations of a warm UpdateCamera through Flip.
+// - Allocations: the heap allocations of a warm UpdateCamera through Flip,
+//   hidden, and in the shown window beside a bare repaint.
 // Each checks that it measured what it names, and fails otherwise.
 
 #include "AllocationCount.h"
@@ -22,6 +25,7 @@
 #include "ReferenceBox.h"
 #include "Rounds.h"
 #include "RoundsReporter.h"
+#include "ThreadNames.h"
 #include "Unit1.h"
 #include "ViewHand.h"
 
@@ -153,6 +157,9 @@ void cameraChange(benchmark::State &state, Bench &bench)
         return state.SkipWithError("moving the camera changed no pixel");
     if (viewer.picture() != bench.fast.picture() || viewer.picture() != bench.bgra.picture())
         return state.SkipWithError("the viewer's picture is not the plain references'");
+    if (threadsNamed("llvmpipe") != 0)
+        return state.SkipWithError("the rasterizer draws on threads of its own: the figures "
+                                   "would not be the single-thread ones they are named");
 
     CostSpread ours, bgra, fast, overBgra, overFast;
     bool drew = true;
@@ -279,8 +286,10 @@ void gestureStep(benchmark::State &state, Bench &bench)
     EventCounter viewPaints(QEvent::Paint);
     form.dxdraw->installEventFilter(&viewPaints);
     int written = 0;
-    QObject::connect(form.s1, &TSpinEdit::OnChange, &form, [&] { ++written; });
-    QObject::connect(form.sx, &TSpinEdit::OnChange, &form, [&] { ++written; });
+    // The counting ends with this benchmark: a later step must not count into its frame.
+    QObject counting;
+    QObject::connect(form.s1, &TSpinEdit::OnChange, &counting, [&] { ++written; });
+    QObject::connect(form.sx, &TSpinEdit::OnChange, &counting, [&] { ++written; });
     // The two places the drag swings between.
     grab();
     hand.send(moveTo(right));
@@ -403,23 +412,48 @@ void allocations(benchmark::State &state, Bench &bench)
             first = counted.first;
         state.SetIterationTime(1e-6);
     }
-    // For scale: what a step in the shown window allocates, the toolkit's
-    // painting included, and what the plain frame and a bare repaint do.
+    // In the shown window: what a step's OnChange does there (UpdateCamera:
+    // render, present and the view's paint), once the toolkit has painted the
+    // edited text as it does for any edit; beside it a plain frame and a bare
+    // widget's repaint of it, and for scale the whole key (the toolkit's key
+    // handling and its repaint of the text included).
     viewer.showExposed();
     bench.widget.show();
-    Spread shown, bare;
-    for (int i = 0; i < 5; ++i) {
-        viewer.form.sx->setText(i % 2 == 0 ? QStringLiteral("1") : QStringLiteral("0"));
-        shown.add(countAllocations([&] { viewer.form.UpdateCamera(); }).ours);
-        bare.add(countAllocations([&] {
-                     bench.fast.frame();
-                     bench.widget.repaint();
-                 }).ours);
+    if (!QTest::qWaitForWindowExposed(&bench.widget))
+        return state.SkipWithError("the reference widget was never exposed");
+    QWidget *edit = viewer.form.sx->lineEdit();
+    edit->setFocus();
+    // Warm: the first repaints of a window lay out and cache what they paint,
+    // and start the threads the toolkit converts the reference's pixels on.
+    for (int i = 0; i < 3; ++i) {
+        bench.fast.frame();
+        bench.widget.repaint();
+    }
+    QApplication::processEvents();
+    Spread shown, bare, key, shownOverBare;
+    for (int i = 0; i < 7; ++i) {
+        const bool up = i % 2 == 0;
+        viewer.form.sx->setText(up ? QStringLiteral("1") : QStringLiteral("0"));
+        QApplication::processEvents();
+        const int step = countAllocations([&] { viewer.form.UpdateCamera(); }).ours;
+        const int reference = countAllocations([&] {
+                                  bench.fast.frame();
+                                  bench.widget.repaint();
+                              }).ours;
+        shown.add(step);
+        bare.add(reference);
+        shownOverBare.add(static_cast<double>(step) / std::max(reference, 1));
+        QApplication::processEvents();
+        key.add(
+            countAllocations([&] { QTest::keyClick(edit, up ? Qt::Key_Down : Qt::Key_Up); }).ours);
+        QApplication::processEvents();
     }
     ours.report(state, "ours");
     driver.report(state, "driver");
     shown.report(state, "shown");
     bare.report(state, "bare");
+    key.report(state, "key");
+    shownOverBare.report(state, "shown_over_bare");
     if (ours.max() > 0) {
         const std::string message = "a warm UpdateCamera made " + std::to_string(int(ours.max())) +
                                     " heap allocations of its own, the first in " + first;
@@ -446,15 +480,15 @@ int main(int argc, char **argv)
     const auto rounds = [](benchmark::internal::Benchmark *b, int count) {
         b->Iterations(count)->UseManualTime()->Unit(benchmark::kMillisecond);
     };
-    rounds(benchmark::RegisterBenchmark("CameraChange", cameraChange, std::ref(*bench)), 30);
-    rounds(benchmark::RegisterBenchmark("SpinStep", spinStep, std::ref(*bench)), 30);
-    rounds(benchmark::RegisterBenchmark("GestureStep", gestureStep, std::ref(*bench)), 30);
-    rounds(benchmark::RegisterBenchmark("FirstClick", firstClick), 10);
-    rounds(benchmark::RegisterBenchmark("Allocations", allocations, std::ref(*bench)), 50);
+    // Odd counts, for a median that is a round's own figure; enough rounds
+    // that a quiet machine gives the same verdict run after run.
+    rounds(benchmark::RegisterBenchmark("CameraChange", cameraChange, std::ref(*bench)), 101);
+    rounds(benchmark::RegisterBenchmark("SpinStep", spinStep, std::ref(*bench)), 101);
+    rounds(benchmark::RegisterBenchmark("GestureStep", gestureStep, std::ref(*bench)), 51);
+    rounds(benchmark::RegisterBenchmark("FirstClick", firstClick), 21);
+    rounds(benchmark::RegisterBenchmark("Allocations", allocations, std::ref(*bench)), 51);
 
-    // The read-back goal is on wall time, where the read stands alone on the
-    // main thread; the rasterizer's threads make most of the CPU time, which
-    // both readings share, and the CPU ratio is printed beside it.
+    // The read-back goal is on wall time, where the read stands alone.
     const int code = runRounds(
         {{"CameraChange",
           {{"viewer_wall", "UpdateCamera to the pixels, wall ms"},
@@ -489,19 +523,26 @@ int main(int argc, char **argv)
          {"Allocations",
           {{"ours", "allocations of a warm UpdateCamera, own"},
            {"driver", "... inside the OpenGL driver's calls"},
-           {"shown", "a step in the shown window (toolkit paint)"},
-           {"bare", "a plain frame and a bare repaint"}}}},
+           {"shown", "a step's OnChange in the shown window"},
+           {"bare", "a plain frame and a bare repaint"},
+           {"key", "the whole key in the shown window"},
+           {"shown_over_bare", "a step's OnChange / a bare repaint"}}}},
         {{"CameraChange", "over_bgra_wall", 0.8,
           "camera change -> pixels / plain reading GL_BGRA, wall"},
          {"CameraChange", "over_fast_wall", 1.1,
-          "camera change -> pixels / plain reading fast, wall"},
+          "camera change -> pixels / one-thread plain reading fast, wall"},
          {"CameraChange", "over_fast_cpu", 1.1,
-          "camera change -> pixels / plain reading fast, CPU"},
+          "camera change -> pixels / one-thread plain reading fast, CPU"},
          {"SpinStep", "ratio_wall", 1.1, "spin step -> picture / plain frame + repaint, wall"},
-         {"SpinStep", "ratio_cpu", 1.1, "spin step -> picture / plain frame + repaint, CPU"},
-         {"GestureStep", "ratio_wall", 1.1, "gesture step -> picture / typed step, wall"},
+         {"SpinStep", "ratio_cpu", 1.0, "spin step -> picture / plain frame + repaint, CPU"},
+         // A drag's step writes several spin edits where a key writes one, but
+         // draws one picture: a picture for each spin edit written would cost
+         // several typed steps.
+         {"GestureStep", "ratio_wall", 1.5, "gesture step -> picture / typed step, wall"},
          {"FirstClick", "ratio_wall", 2.0, "click -> first picture / a later step, wall"},
-         {"Allocations", "ours", 0.0, "heap allocations, warm UpdateCamera through Flip"}});
+         {"Allocations", "ours", 0.0, "heap allocations, warm UpdateCamera through Flip"},
+         {"Allocations", "shown_over_bare", 1.0,
+          "heap allocations, shown step's OnChange / bare repaint"}});
     bench.reset();
     return code;
 }

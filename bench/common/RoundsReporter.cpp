@@ -105,7 +105,7 @@ void RoundsReporter::Finalize()
 {
     if (m_goals.empty())
         return;
-    std::printf("goals (judged on the spread over the rounds: min / median / max)\n");
+    std::printf("goals (judged at the median over the rounds; min / median / max)\n");
     for (const Goal &goal : m_goals) {
         const auto run = m_runs.find(goal.benchmark);
         if (run == m_runs.end())
@@ -117,11 +117,9 @@ void RoundsReporter::Finalize()
             std::printf("GOAL %-58s not measured: FAILED\n", goal.what.c_str());
             continue;
         }
-        const char *verdict = "met";
-        if (spread->med > goal.limit)
-            verdict = spread->min <= goal.limit ? "missed at the median, within the spread"
-                                                : "MISSED beyond the spread";
-        if (spread->min > goal.limit)
+        const bool met = spread->med <= goal.limit;
+        const char *verdict = met ? "met" : "MISSED";
+        if (!met)
             m_failed = true;
         std::printf("GOAL %-58s %s  <= %s  %s\n", goal.what.c_str(), spreadText(*spread).c_str(),
                     format(goal.limit).c_str(), verdict);

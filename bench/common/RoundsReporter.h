@@ -2,10 +2,10 @@
 
 // What the benchmarks print and how a run ends: each benchmark's figures as
 // min / median / max over its rounds, then its goals, in plain text. A goal
-// is judged on the spread of a ratio measured round by round: met when the
-// median meets it, missed within the spread when only the best round does,
-// and missed beyond the spread when no round does; only that, or a
-// benchmark that could not measure what it names, fails the run.
+// is judged as a user meets the program, on the median of a figure measured
+// round by round (a ratio of costs measured in the same round): met when the
+// median meets it, missed otherwise, whatever the best round did. A missed
+// goal, or a benchmark that could not measure what it names, fails the run.
 
 #include <benchmark/benchmark.h>
 #include <map>
@@ -40,8 +40,8 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override;
     void Finalize() override;
 
-    // 0 when every benchmark measured what it names and no goal was missed
-    // beyond its spread; 1 otherwise.
+    // 0 when every benchmark measured what it names and every goal was met at
+    // the median; 1 otherwise.
     int exitCode() const { return m_failed ? 1 : 0; }
 
 private:

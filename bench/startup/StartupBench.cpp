@@ -1,7 +1,7 @@
 // Start-up under X: from starting the program to its window on the screen
-// with its controls (the button drawn, caption and all), beside a bare Qt
-// window with one button in the same place; and, for scale, on to the view
-// initialised (black). Each a process of its own, started in turn round by
+// with its controls (the button drawn, caption and all), and on to its view
+// initialised (black), each beside a bare Qt window with one button in the
+// same place coming up. Each a process of its own, started in turn round by
 // round on the X server at $DISPLAY, the screen polled through shared memory.
 // The root window must be black (Xvfb -br), so that a window's place can be
 // seen to be clear before each start.
@@ -55,7 +55,7 @@ void startToVisible(benchmark::State &state, XScreen &screen)
     const std::unique_ptr<XScreen::Area> view = screen.area(kViewCentre);
     if (!button || !view)
         return state.SkipWithError("no shared image for the screen");
-    Spread ours, bare, ratio, initialised;
+    Spread ours, bare, ratio, initialised, initialisedRatio;
     int round = 0;
     try {
         for (auto _ : state) {
@@ -68,6 +68,7 @@ void startToVisible(benchmark::State &state, XScreen &screen)
             bare.add(theirs.visibleMs);
             ratio.add(program.visibleMs / theirs.visibleMs);
             initialised.add(program.initialisedMs);
+            initialisedRatio.add(program.initialisedMs / theirs.visibleMs);
         }
     } catch (const std::exception &e) {
         return state.SkipWithError(e.what());
@@ -76,6 +77,7 @@ void startToVisible(benchmark::State &state, XScreen &screen)
     bare.report(state, "bare");
     ratio.report(state, "ratio");
     initialised.report(state, "initialised");
+    initialisedRatio.report(state, "initialised_ratio");
 }
 
 } // namespace
@@ -87,7 +89,7 @@ int main(int argc, char **argv)
     if (!screen)
         return 1;
     benchmark::RegisterBenchmark("StartToVisible", startToVisible, std::ref(*screen))
-        ->Iterations(15)
+        ->Iterations(31)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     return runRounds(
@@ -95,6 +97,9 @@ int main(int argc, char **argv)
           {{"viewer", "viewer: start to window visible, ms"},
            {"bare", "bare window with a button, ms"},
            {"ratio", "viewer / bare window"},
-           {"initialised", "viewer: start to view initialised, ms"}}}},
-        {{"StartToVisible", "ratio", 1.3, "start -> window visible under X / bare window, wall"}});
+           {"initialised", "viewer: start to view initialised, ms"},
+           {"initialised_ratio", "view initialised / bare window visible"}}}},
+        {{"StartToVisible", "ratio", 1.3, "start -> window visible under X / bare window, wall"},
+         {"StartToVisible", "initialised_ratio", 1.6,
+          "start -> view initialised / bare window visible, wall"}});
 }

@@ -10,7 +10,9 @@
 #include <QEvent>
 #include <QTest>
 #include <cstring>
+#include <display/PreparedDisplayDriver.h>
 #include <display/TDXDraw.h>
+#include <memory>
 #include <toolkit/TApplication.h>
 #include <toolkit/TButton.h>
 
@@ -57,8 +59,11 @@ private:
 int main(int argc, char **argv)
 {
     const bool picture = argc > 1 && std::strcmp(argv[1], "picture") == 0;
+    std::unique_ptr<display::PreparedDisplayDriver> view = TForm1::prepareView();
     TApplication application(argc, argv);
+    view->start();
     TForm1 Form1;
+    Form1.dxdraw->setDriver(std::move(view));
     ViewProbe probe(Form1, picture);
     Form1.show();
     return application.exec();

@@ -1,8 +1,10 @@
 // The peer for the key-to-pixels figure: a minimal Qt OpenGL widget drawing
 // the viewer's box with the plain reference's shaders, from a camera on the
 // x axis that the Up and Down keys move by a tenth of a unit, as a step of
-// the viewer's sx does. It shows where the viewer's key-to-pixels benchmark
-// expects it, at (40, 640) on the screen, and stays until it is ended.
+// the viewer's sx does. Given "wait", it waits before each present for the
+// next vertical blank of its screen on the viewer's own clock, as the
+// viewer's present does. It shows at the place given
+// ("x y", (40, 640) by default), and stays until it is ended.
 
 #include "Faces.h"
 #include "ReferenceRenderer.h"
@@ -10,8 +12,13 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QOpenGLWidget>
+#include <QScreen>
 #include <QSurfaceFormat>
+#include <QWindow>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <vblank/ScreenVBlank.h>
 
 namespace {
 
@@ -21,7 +28,7 @@ constexpr int kHeight = 377;
 class BoxWidget : public QOpenGLWidget
 {
 public:
-    BoxWidget()
+    explicit BoxWidget(bool waitForBlank) : m_waitForBlank(waitForBlank)
     {
         setFixedSize(kWidth, kHeight);
         setFocusPolicy(Qt::StrongFocus);
@@ -48,6 +55,17 @@ protected:
         m_renderer->setViewProjection(
             ReferenceRenderer::viewProjection(kWidth, kHeight, m_cameraX, false));
         m_renderer->draw();
+        // The widget's picture goes to the window once this returns. (The
+        // viewer does not wait while input is queued; the benchmark sends one
+        // key at a time, so nothing ever is.)
+        if (m_waitForBlank) {
+            if (!m_vblank) {
+                const QScreen *screen = window()->windowHandle()->screen();
+                m_vblank =
+                    vblank::vblankClockFor({screen->name().toStdString(), screen->refreshRate()});
+            }
+            m_vblank->wait();
+        }
     }
     void keyPressEvent(QKeyEvent *event) override
     {
@@ -61,6 +79,8 @@ protected:
 
 private:
     std::unique_ptr<ReferenceRenderer> m_renderer;
+    std::unique_ptr<vblank::VBlankClock> m_vblank;
+    bool m_waitForBlank;
     float m_cameraX = 0.0f;
 };
 
@@ -68,14 +88,18 @@ private:
 
 int main(int argc, char **argv)
 {
+    const bool waitForBlank = argc > 1 && std::strcmp(argv[1], "wait") == 0;
+    const int first = waitForBlank ? 2 : 1;
+    const int x = argc > first + 1 ? std::atoi(argv[first]) : 40;
+    const int y = argc > first + 1 ? std::atoi(argv[first + 1]) : 640;
     QSurfaceFormat format;
     format.setVersion(3, 3);
     format.setProfile(QSurfaceFormat::CoreProfile);
     format.setDepthBufferSize(24);
     QSurfaceFormat::setDefaultFormat(format);
     QApplication application(argc, argv);
-    BoxWidget widget;
-    widget.move(40, 640);
+    BoxWidget widget(waitForBlank);
+    widget.move(x, y);
     widget.show();
     return application.exec();
 }

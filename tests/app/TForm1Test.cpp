@@ -119,6 +119,16 @@ TEST_F(Window, ResizingMovesNothing)
     EXPECT_EQ(form->dxdraw->size(), QSize(529, 377));
 }
 
+// prepareView makes the view's surface ahead of the form, at the size and with
+// the depth buffer the stored description gives it.
+TEST_F(Window, TheViewIsPreparedAsTheStoredDescriptionMakesIt)
+{
+    EXPECT_EQ(QSize(form->dxdraw->SurfaceWidth(), form->dxdraw->SurfaceHeight()),
+              QSize(TForm1::kViewWidth, TForm1::kViewHeight));
+    EXPECT_EQ(form->dxdraw->size(), QSize(TForm1::kViewWidth, TForm1::kViewHeight));
+    EXPECT_TRUE(form->dxdraw->Options().testFlag(TDXDraw::doZBuffer));
+}
+
 TEST_F(Window, CannotBeMadeSmallerThanItsStoredSize)
 {
     show();

@@ -14,6 +14,7 @@ public:
     {
     }
     bool makeCurrent() override { return m_inner->makeCurrent(); }
+    void doneCurrent() override { m_inner->doneCurrent(); }
     bool wasReset() override { return m_faults->reset || m_inner->wasReset(); }
     display::DrawingContext &inner() { return *m_inner; }
 

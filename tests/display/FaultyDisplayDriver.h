@@ -49,6 +49,7 @@ public:
     }
 
     std::string libraryFileName() const override { return m_inner->libraryFileName(); }
+    void fitToPicture(int width, int height) override { m_inner->fitToPicture(width, height); }
     std::unique_ptr<display::RetainedLibrary> loadRetainedMode(std::string *cause) override;
     std::unique_ptr<display::DrawingContext> createContext(offscreen::Failure *failure,
                                                            std::string *cause) override;
@@ -60,6 +61,10 @@ public:
     HRESULT createDevice(IDirect3DRM &root, const D3DRMSURFACE &surface,
                          IDirect3DRMDevice2 **device) override;
     std::unique_ptr<vblank::VBlankClock> createVBlankClock(QWindow *window) override;
+    void whenPrepared(std::function<void()> ready) override
+    {
+        m_inner->whenPrepared(std::move(ready));
+    }
 
 private:
     bool failing(Step step) const { return m_faults->failAt == step; }

@@ -3,22 +3,28 @@
 
 #include "FaultyDisplayDriver.h"
 #include "StoredOptions.h"
+#include "ThreadNames.h"
 
 #include <AskedToolTip.h>
 #include <CaseName.h>
 #include <EglDisplayDriver.h>
 #include <LitSquare.h>
 #include <QApplication>
+#include <QBackingStore>
 #include <QImage>
 #include <QPalette>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
+#include <cstdlib>
 #include <display/DisplayError.h>
+#include <display/SurfaceImage.h>
 #include <display/TDXDraw.h>
 #include <dlfcn.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <offscreen/PixelLayout.h>
+#include <qpa/qplatformbackingstore.h>
 
 // For the rows both outside and inside the file's unnamed namespace.
 using rows::PrintTo;
@@ -89,6 +95,54 @@ TEST_F(TDXDrawGlTest, InitialisesWithTheRealLibraryBlackUntilTheFirstRender)
     EXPECT_NE(picture, kBlack) << "the square is in the back surface";
     EXPECT_EQ(screenCentre(view), picture) << "and in the view";
     EXPECT_EQ(view.grab().toImage().pixel(2, 2), kBlack) << "around it the background";
+}
+
+// The back surface holds the words of Qt's raster backing stores, so painting
+// it is a plain copy that nobody converts: what the window holds where the
+// view is, is the surface's memory pixel for pixel.
+TEST_F(TDXDrawGlTest, PaintsTheSurfacesOwnPixelsIntoTheWindow)
+{
+    TDXDraw &view = makeView();
+    QObject::connect(&view, &TDXDraw::OnInitialize, &view,
+                     [&view] { addLitSquare(*view.D3DRM(), *view.Scene(), 1.0f, 0.5f, 0.0f); });
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    view.Initialize();
+    ASSERT_TRUE(view.Initialized());
+    view.Render();
+    view.Flip();
+    const display::DrawingSurface &surface = *view.Surface();
+    EXPECT_EQ(display::imageFormat(surface.layout()), QImage::Format_RGB32);
+    const QImage store = window->backingStore()->handle()->toImage();
+    ASSERT_TRUE(store.format() == QImage::Format_RGB32 ||
+                store.format() == QImage::Format_ARGB32_Premultiplied)
+        << "the backing store holds the same words: " << store.format();
+    const QPoint at = view.mapTo(window.get(), QPoint(0, 0));
+    int orange = 0;
+    for (int y = 0; y < surface.height(); ++y) {
+        for (int x = 0; x < surface.width(); ++x) {
+            const QRgb painted = store.pixel(at.x() + x, at.y() + y);
+            ASSERT_EQ(painted, surface.argbAt(x, y)) << "at " << x << ", " << y;
+            orange += qRed(painted) > qBlue(painted) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(orange, 1000) << "the orange square is painted";
+}
+
+// A picture the size of the view: the software rasterizer draws it on the
+// thread that renders, and wakes no other.
+TEST_F(TDXDrawGlTest, DrawsTheViewOnTheRenderingThreadAlone)
+{
+    if (std::getenv("LP_NUM_THREADS") != nullptr) {
+        GTEST_SKIP() << "LP_NUM_THREADS is set already: " << std::getenv("LP_NUM_THREADS");
+    }
+    TDXDraw &view = makeView();
+    view.Initialize();
+    ASSERT_TRUE(view.Initialized());
+    view.Render();
+    EXPECT_STREQ(std::getenv("LP_NUM_THREADS"), "0");
+    if (std::string(view.D3DRMDevice()->GetDriverName()).find("llvmpipe") != std::string::npos) {
+        EXPECT_EQ(threadsNamed("llvmpipe"), 0);
+    }
 }
 
 TEST_F(TDXDrawGlTest, OptionsInEffectForThisMachinesSoftwareDevice)

@@ -15,8 +15,12 @@
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
+#include <display/PreparedDisplayDriver.h>
+#include <display/SurfaceImage.h>
 #include <display/TDXDraw.h>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -110,4 +114,42 @@ TEST_F(ScaledViewGlTest, OnAnotherScaleTheSameSceneIsDrawnAgainAtThatSize)
     EXPECT_EQ(view->grab().toImage().pixel(264, 188), view->Surface()->argbAt(264, 188))
         << "the new picture shown";
     EXPECT_EQ(initializations, 1) << "the set-up handlers ran again";
+}
+
+// Its objects made ahead at the stored size, a view on a screen of another
+// scale gets a surface of its size there, the device moved onto it: the same
+// picture as a view whose driver made everything when asked.
+TEST(PreparedScaledViewGlTest, DrawsWhatADeviceMadeForItsSizeDraws)
+{
+    QWidget window;
+    window.resize(696, 480);
+    auto prepared = std::make_unique<display::PreparedDisplayDriver>(
+        std::make_unique<display::EglDisplayDriver>(), 529, 377, true);
+    prepared->start();
+    std::vector<std::unique_ptr<display::DisplayDriver>> drivers;
+    drivers.push_back(std::move(prepared));
+    drivers.push_back(std::make_unique<display::EglDisplayDriver>());
+    std::vector<TDXDraw *> views;
+    for (std::unique_ptr<display::DisplayDriver> &driver : drivers) {
+        auto *view = new TDXDraw(std::move(driver), &window);
+        view->setGeometry(24, 24, 529, 377);
+        view->setOptions(kStoredOptions);
+        view->setAutoInitialize(false);
+        QObject::connect(view, &TDXDraw::OnInitialize, view,
+                         [view] { addLitSquare(*view->D3DRM(), *view->Scene()); });
+        views.push_back(view);
+    }
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    std::vector<QImage> pictures;
+    for (TDXDraw *view : views) {
+        view->Initialize();
+        ASSERT_TRUE(view->Initialized());
+        view->Render();
+        const display::DrawingSurface &surface = *view->Surface();
+        ASSERT_EQ(QSize(surface.width(), surface.height()), QSize(794, 566));
+        pictures.push_back(display::surfaceImage(surface).copy());
+    }
+    EXPECT_TRUE(litBounds(*views[0]->Surface()).isValid()) << "the square is drawn";
+    EXPECT_EQ(pictures[0], pictures[1]);
 }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <algorithm>
+#include <optional>
 
 using namespace std::chrono_literals;
 using namespace viewer;
@@ -49,12 +50,18 @@ QRgb InstalledViewer::viewPixel(QPoint p)
 {
     if (auto shown = appeared(); !shown)
         return shown;
-    const std::vector<QSize> sizes = m_x.iconSizes(*m_window);
-    for (const QSize size : {QSize(32, 32), QSize(48, 48)}) {
-        if (std::find(sizes.begin(), sizes.end(), size) == sizes.end())
-            return ::testing::AssertionFailure()
-                   << "no " << size.width() << " px icon among the window's " << sizes.size();
-    }
+    // The icon comes once the window has been painted, a moment after it appears.
+    const auto lacking = [&]() -> std::optional<int> {
+        const std::vector<QSize> sizes = m_x.iconSizes(*m_window);
+        for (const QSize size : {QSize(32, 32), QSize(48, 48)})
+            if (std::find(sizes.begin(), sizes.end(), size) == sizes.end())
+                return size.width();
+        return std::nullopt;
+    };
+    XSession::waitFor([&] { return !lacking(); }, 10s);
+    if (const std::optional<int> missing = lacking())
+        return ::testing::AssertionFailure() << "no " << *missing << " px icon among the window's "
+                                             << m_x.iconSizes(*m_window).size();
     return ::testing::AssertionSuccess();
 }
 

@@ -121,6 +121,38 @@ TEST_F(OffscreenTest, SurfaceReadsBackInTheLayoutTheDriverNames)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// Asked for a layout, a surface holds its memory in it and is still read the
+// fastest way: for the other layout its colour buffer holds red and blue
+// swapped, and an orange drawn so comes back orange.
+TEST_F(OffscreenTest, SurfaceInALayoutAskedForIsReadTheFastestWay)
+{
+    for (const offscreen::PixelLayout layout :
+         {offscreen::PixelLayout::Argb32, offscreen::PixelLayout::Rgba8888}) {
+        SCOPED_TRACE(layout == offscreen::PixelLayout::Argb32 ? "Argb32" : "Rgba8888");
+        auto surface = BackSurface::create(*m_context, 64, 32, true, nullptr, nullptr, layout);
+        ASSERT_TRUE(surface);
+        EXPECT_EQ(surface->layout(), layout);
+        glBindFramebuffer(GL_FRAMEBUFFER, surface->framebuffer());
+        const offscreen::PixelLayout fastest = offscreen::fastestReadLayout();
+        EXPECT_EQ(surface->redBlueSwapped(), layout != fastest);
+        const offscreen::GlPixelFormat read =
+            offscreen::glReadFormat(layout, surface->redBlueSwapped());
+        const offscreen::GlPixelFormat fastestRead = offscreen::glPixelFormat(fastest);
+        EXPECT_EQ(read.format, fastestRead.format);
+        EXPECT_EQ(read.type, fastestRead.type);
+
+        const float half = 128.0f / 255.0f;
+        if (surface->redBlueSwapped())
+            glClearColor(0.0f, half, 1.0f, 1.0f);
+        else
+            glClearColor(1.0f, half, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glReadPixels(0, 0, 64, 32, read.format, read.type, surface->pixels());
+        EXPECT_EQ(offscreen::toArgb(surface->pixels()[100], layout), 0xffff8000u);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
 TEST_F(OffscreenTest, SurfaceWithoutDepthHasNone)
 {
     auto surface = BackSurface::create(*m_context, 16, 16, false, nullptr);

@@ -72,6 +72,8 @@ TEST_F(DrawFixture, OpaqueFacesLookTheSameWithBlending)
     m_device->SetRenderMode(D3DRMRENDERMODE_BLENDEDTRANSPARENCY);
     render();
     EXPECT_EQ(at(264, 188), plain);
+    // Blending them would change nothing, so the rasterizer is spared it.
+    EXPECT_EQ(glIsEnabled(GL_BLEND), GL_FALSE);
 }
 
 TEST_F(DrawFixture, BadSurfacesAndRectanglesAreRefused)
@@ -144,6 +146,8 @@ TEST_F(DrawFixture, RestoredSurfaceGetsTheSceneAgain)
     const D3DRMSURFACE surface = describeSurface(*m_surface);
     ASSERT_EQ(m_device->RestoreSurface(&surface), D3DRM_OK);
     EXPECT_EQ(at(264, 188), (Rgb{0, 0, 0}));
+    // In the same context the mesh's GPU copy (and the programs) stay.
+    EXPECT_EQ(dynamic_cast<retained::Device &>(*m_device).renderer().cachedMeshes(), 1u);
     render();
     EXPECT_EQ(at(264, 188), (Rgb{255, 255, 255}));
     EXPECT_EQ(m_device->RestoreSurface(nullptr), D3DRMERR_BADVALUE);
@@ -219,12 +223,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, BlackAfterTest, ::testing::Values(false, true),
                          [](const auto &row) { return row.param ? "Restored" : "Made"; });
 
 // The layout a surface reads back in changes what lies in its memory, never
-// the colours: the viewer's box from a few cameras, read both ways by devices
-// of their own on the same framebuffer, gives the same picture.
+// the colours, and neither does a colour buffer that holds red and blue
+// swapped: the viewer's box from a few cameras, read each way by devices of
+// their own on the same framebuffer, gives the same picture.
 TEST_F(DrawFixture, EitherPixelLayoutReadsTheSameColours)
 {
     using offscreen::PixelLayout;
     addViewerScene();
+    // Coloured, beside the grey box: a swap of red and blue would show.
+    addFace(m_scene.get(), {{-6, -2, 16}, {-6, 2, 16}, {-3, 2, 16}, {-3, -2, 16}}, {255, 128, 0});
     const std::size_t count = static_cast<std::size_t>(kWidth) * kHeight;
     struct Reader
     {
@@ -234,11 +241,14 @@ TEST_F(DrawFixture, EitherPixelLayoutReadsTheSameColours)
         RefPtr<IDirect3DRMViewport> viewport;
     };
     std::vector<Reader> readers;
-    for (PixelLayout layout : {PixelLayout::Argb32, PixelLayout::Rgba8888}) {
+    for (const auto &[layout, swapped] :
+         {std::pair{PixelLayout::Argb32, false}, std::pair{PixelLayout::Rgba8888, false},
+          std::pair{PixelLayout::Argb32, true}, std::pair{PixelLayout::Rgba8888, true}}) {
         Reader reader{layout, std::vector<std::uint32_t>(count), {}, {}};
         D3DRMSURFACE surface = describeSurface(*m_surface);
         surface.pixels = reader.memory.data();
         surface.layout = layout;
+        surface.redBlueSwapped = swapped;
         ASSERT_EQ(m_root->CreateDeviceFromSurface(&surface, reader.device.put()), D3DRM_OK);
         ASSERT_EQ(m_root->CreateViewport(reader.device.get(), m_camera.get(), 0, 0, kWidth, kHeight,
                                          reader.viewport.put()),
@@ -263,13 +273,21 @@ TEST_F(DrawFixture, EitherPixelLayoutReadsTheSameColours)
         const auto lit = std::count_if(pictures[0].begin(), pictures[0].end(),
                                        [](std::uint32_t p) { return (p & 0xffffffu) != 0; });
         EXPECT_GT(lit, 1000) << "the box is in the picture";
-        const auto differing =
-            std::mismatch(pictures[0].begin(), pictures[0].end(), pictures[1].begin());
-        EXPECT_TRUE(differing.first == pictures[0].end())
-            << "from " << position.x << ", " << position.y << ", " << position.z << ": pixel "
-            << differing.first - pictures[0].begin() << " is " << std::hex << *differing.second
-            << " read as RGBA bytes, " << *differing.first << " as ARGB words";
+        for (std::size_t i = 1; i < readers.size(); ++i) {
+            const auto differing =
+                std::mismatch(pictures[0].begin(), pictures[0].end(), pictures[i].begin());
+            EXPECT_TRUE(differing.first == pictures[0].end())
+                << "from " << position.x << ", " << position.y << ", " << position.z << ": reader "
+                << i << " reads pixel " << differing.first - pictures[0].begin() << " as "
+                << std::hex << *differing.second << ", not " << *differing.first;
+        }
     }
+    const std::vector<std::uint32_t> last =
+        offscreen::toArgb(readers[0].memory.data(), count, readers[0].layout);
+    EXPECT_GT(std::count_if(last.begin(), last.end(),
+                            [](std::uint32_t p) { return (p >> 16 & 0xff) > (p & 0xff); }),
+              1000)
+        << "the orange face is in the picture";
 }
 
 TEST_F(DrawFixture, MeshesThatGoLeaveTheDevice)

@@ -41,6 +41,7 @@ public:
     ~Context() override { m_log->add("~" + m_name); }
     const std::string &name() const { return m_name; }
     bool makeCurrent() override { return true; }
+    void doneCurrent() override {}
     bool wasReset() override { return m_platform->contextReset; }
 
 private:

@@ -1,6 +1,10 @@
 #include "CaseName.h"
+#include "EventCounter.h"
 #include "QtPrinting.h"
 
+#include <QApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
@@ -109,6 +113,42 @@ TEST(Form, FontNameAndNegativeHeightGiveTheFontInPixels)
     EXPECT_EQ(form.font().pixelSize(), 11);
     EXPECT_EQ(child->font().pixelSize(), 11);
     EXPECT_EQ(form.property("FontHeight").toInt(), -11);
+}
+
+// The icon is made once, after the window's first paint, and becomes every
+// window's; later paints and showings make nothing again.
+TEST(Form, TheApplicationIconIsMadeOnceTheWindowHasBeenPainted)
+{
+    const QIcon before = QApplication::windowIcon();
+    TForm form;
+    EventCounter paints(QEvent::Paint);
+    form.installEventFilter(&paints);
+    int made = 0;
+    int paintsBefore = 0;
+    QPixmap pixels(16, 16);
+    pixels.fill(Qt::red);
+    form.setApplicationIconOncePainted([&] {
+        ++made;
+        paintsBefore = paints.count;
+        return QIcon(pixels);
+    });
+    QApplication::processEvents();
+    EXPECT_EQ(made, 0) << "not before the window is shown";
+    form.show();
+    EXPECT_EQ(made, 0) << "not while it is being shown";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return made > 0; }));
+    EXPECT_GT(paintsBefore, 0) << "made after the first paint";
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+    EXPECT_EQ(form.windowIcon().pixmap(16).toImage().pixelColor(8, 8), QColor(Qt::red));
+
+    form.repaint();
+    form.hide();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QApplication::processEvents();
+    EXPECT_EQ(made, 1);
+    QApplication::setWindowIcon(before);
 }
 
 // The keys that close a window, pressed with the focus in a control that has keys of

@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Rates, VBlankRateTest, ::testing::ValuesIn(kRateCases),
 struct TickCase
 {
     const char *name;
-    Duration sinceStart; // when the wait begins, from the clock's start; period 20 ms
+    Duration sinceStart; // when the wait begins, from the timer's epoch; period 20 ms
     Duration wait;
 };
 
@@ -109,6 +109,20 @@ const TickCase kTickCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Ticks, VBlankTickTest, ::testing::ValuesIn(kTickCases), CaseName());
+
+// Two programs on one screen see one vertical blank: clocks of a rate made at
+// other moments tick at the same instants.
+TEST(VBlankClockTest, ClocksOfOneRateTickTogetherWhenEverTheyWereMade)
+{
+    auto time = std::make_shared<FakeTime>();
+    time->now += 1h + 3ms;
+    const VBlankClock first(50.0, timerOn(time));
+    time->now += 11ms;
+    const VBlankClock second(50.0, timerOn(time));
+    time->now += 2ms; // 1 h and 16 ms: 4 ms before a tick of 50 Hz
+    EXPECT_EQ(first.untilNextTick(time->now), 4ms);
+    EXPECT_EQ(second.untilNextTick(time->now), 4ms);
+}
 
 TEST(VBlankClockTest, ASlowStepStretchesTheIntervalInsteadOfPilingUp)
 {

@@ -10,6 +10,7 @@
 #include <loader/SharedLibrary.h>
 #include <offscreen/BackSurface.h>
 #include <offscreen/Context.h>
+#include <offscreen/RasterizerThreads.h>
 #include <retained/SurfaceDescription.h>
 #include <vblank/ScreenVBlank.h>
 
@@ -42,6 +43,7 @@ public:
     {
     }
     bool makeCurrent() override { return m_context->makeCurrent(); }
+    void doneCurrent() override { m_context->doneCurrent(); }
     bool wasReset() override { return m_context->wasReset(); }
     offscreen::Context &context() { return *m_context; }
 
@@ -137,6 +139,11 @@ std::unique_ptr<RetainedLibrary> EglDisplayDriver::loadRetainedMode(std::string 
     return std::make_unique<LoadedRetainedLibrary>(std::move(library), create);
 }
 
+void EglDisplayDriver::fitToPicture(int width, int height)
+{
+    offscreen::chooseRasterizerThreads(width, height);
+}
+
 std::unique_ptr<DrawingContext> EglDisplayDriver::createContext(offscreen::Failure *failure,
                                                                 std::string *cause)
 {
@@ -169,8 +176,11 @@ EglDisplayDriver::createBackSurface(DrawingContext &context, int width, int heig
         *cause = "the drawing context was made by another driver";
         return nullptr;
     }
-    auto surface =
-        offscreen::BackSurface::create(own->context(), width, height, wantDepth, failure, cause);
+    // The words of QImage::Format_RGB32, which Qt's raster backing stores hold
+    // (or with alpha, in the same place): the view is painted from the
+    // surface's memory as a plain copy, at no cost to the read-back.
+    auto surface = offscreen::BackSurface::create(own->context(), width, height, wantDepth, failure,
+                                                  cause, offscreen::PixelLayout::Argb32);
     if (!surface)
         return nullptr;
     return std::make_unique<OffscreenDrawingSurface>(std::move(surface));

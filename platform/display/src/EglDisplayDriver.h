@@ -33,6 +33,10 @@ public:
     static std::optional<std::string> builtLibraryDigest();
 
     std::string libraryFileName() const override { return m_libraryFileName; }
+    // Chooses the software rasterizer's threads for the picture
+    // (offscreen::chooseRasterizerThreads): the user's LP_NUM_THREADS stands,
+    // and it counts only before the process's first display is opened.
+    void fitToPicture(int width, int height) override;
     // Loads the library by its absolute path, so no search path or
     // environment variable decides which code is loaded. A file that is
     // missing, damaged or not a sound library is refused before it is mapped.

@@ -61,8 +61,12 @@ TDXDraw::~TDXDraw()
 
 void TDXDraw::setDriver(std::unique_ptr<display::DisplayDriver> driver)
 {
-    if (m_state == State::NotInitialized)
-        m_session.setDriver(std::move(driver));
+    if (m_state != State::NotInitialized)
+        return;
+    m_session.setDriver(std::move(driver));
+    // The driver that went would have queued the initialisation it was waiting for.
+    if (m_initializeQueued)
+        queueInitializeWhenPrepared();
 }
 
 void TDXDraw::setEventBoundary(EventBoundary boundary)
@@ -153,17 +157,28 @@ bool TDXDraw::eventFilter(QObject *watched, QEvent *event)
     // holds the event loop for a while: the window is painted first, with its
     // controls and this view's background. The filter sees the window's first
     // paint before the window handles it; the queued call runs once the whole
-    // window has been painted and put on the screen.
+    // window has been painted and put on the screen, and once the driver has
+    // made what it makes ahead, so that the wait for it does not hold the
+    // window back from the screen either.
     if (watched == m_watchedWindow && m_autoInitialize && m_state == State::NotInitialized &&
         !m_initializeQueued) {
         if (event->type() == QEvent::Show) {
             m_windowShown = true;
         } else if (event->type() == QEvent::Paint && m_windowShown) {
             m_initializeQueued = true;
-            QMetaObject::invokeMethod(this, &TDXDraw::initializeQueued, Qt::QueuedConnection);
+            queueInitializeWhenPrepared();
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TDXDraw::queueInitializeWhenPrepared()
+{
+    // Perhaps from the driver's own thread: posting is safe there, and the
+    // session's driver lives no longer than this view.
+    m_session.whenPrepared([this] {
+        QMetaObject::invokeMethod(this, &TDXDraw::initializeQueued, Qt::QueuedConnection);
+    });
 }
 
 void TDXDraw::initializeQueued()

@@ -19,6 +19,7 @@ struct BackSurface::Impl
     int height = 0;
     int depthBits = 0;
     PixelLayout layout = PixelLayout::Argb32;
+    bool redBlueSwapped = false;
     GlRenderbuffer colour;
     GlRenderbuffer depth;
     GlFramebuffer framebuffer;
@@ -46,7 +47,8 @@ std::string sizeText(int width, int height)
 
 std::unique_ptr<BackSurface> BackSurface::create(Context &context, int width, int height,
                                                  bool wantDepth, Failure *failure,
-                                                 std::string *cause)
+                                                 std::string *cause,
+                                                 std::optional<PixelLayout> memoryLayout)
 {
     Failure ignored = Failure::None;
     Failure &result = failure != nullptr ? *failure : ignored;
@@ -126,7 +128,9 @@ std::unique_ptr<BackSurface> BackSurface::create(Context &context, int width, in
     }
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     // Asked of the complete framebuffer: the answer depends on its colour buffer.
-    impl->layout = fastestReadLayout();
+    const PixelLayout fastest = fastestReadLayout();
+    impl->layout = memoryLayout.value_or(fastest);
+    impl->redBlueSwapped = impl->layout != fastest;
     clearGlErrors();
 
     auto surface = std::make_unique<BackSurface>(Made{}, std::move(impl));
@@ -161,6 +165,11 @@ int BackSurface::depthBits() const
 PixelLayout BackSurface::layout() const
 {
     return m_impl->layout;
+}
+
+bool BackSurface::redBlueSwapped() const
+{
+    return m_impl->redBlueSwapped;
 }
 
 void BackSurface::clear()

@@ -336,6 +336,12 @@ bool Context::makeCurrent()
                           m_impl->context.get()) == EGL_TRUE;
 }
 
+void Context::doneCurrent()
+{
+    if (eglGetCurrentContext() == m_impl->context.get())
+        eglMakeCurrent(m_impl->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
 bool Context::wasReset()
 {
     if (!m_impl->robust || m_impl->reset)

@@ -120,6 +120,7 @@ RenderSettings Device::settings() const
     s.blending = (m_renderMode & D3DRMRENDERMODE_BLENDEDTRANSPARENCY) != 0;
     s.linearFiltering = m_textureQuality == D3DRMTEXTURE_LINEAR;
     s.dither = m_dither;
+    s.redBlueSwapped = m_surface.redBlueSwapped;
     return s;
 }
 
@@ -134,7 +135,8 @@ HRESULT Device::Update()
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    const offscreen::GlPixelFormat read = offscreen::glPixelFormat(m_surface.layout);
+    const offscreen::GlPixelFormat read =
+        offscreen::glReadFormat(m_surface.layout, m_surface.redBlueSwapped);
     glReadPixels(0, 0, m_surface.width, m_surface.height, read.format, read.type, m_surface.pixels);
     return glGetError() == GL_NO_ERROR ? D3DRM_OK : D3DRMERR_DEVICEFAILED;
 }
@@ -147,11 +149,11 @@ HRESULT Device::RestoreSurface(const D3DRMSURFACE *surface)
     const HRESULT status = checkSurface(surface);
     if (status != D3DRM_OK)
         return status;
-    // In the same context the old objects can be deleted; in a new one their
-    // names mean nothing (or another object), so they are only forgotten.
-    if (eglGetCurrentContext() == m_context)
-        m_renderer.reset();
-    else
+    // In the same context the renderer's objects stay: its programs and meshes
+    // do not depend on the surface, so nothing is compiled or uploaded again.
+    // In a new one their names mean nothing (or another object), so they are
+    // only forgotten.
+    if (eglGetCurrentContext() != m_context)
         m_renderer.abandon();
     m_context = eglGetCurrentContext();
     m_surface = *surface;
@@ -161,17 +163,17 @@ HRESULT Device::RestoreSurface(const D3DRMSURFACE *surface)
 bool Device::warmUp()
 {
     // A driver compiles its shader variants when a state first draws, and a
-    // read-back path when it is first read: everything the device draws and
-    // reads with goes through once here, into the surface that is cleared
-    // after. A clear of part of the surface is a draw on some drivers too.
-    // Cleared first, so the warm-up's pixels pass the depth test.
+    // read-back path when it is first read: what a picture over the whole
+    // surface draws and reads with goes through once here, into the surface
+    // that is cleared after. (A clear of part of the surface, a draw on some
+    // drivers, is left to the rare viewport smaller than its surface: its
+    // compile would hold up every start.) Cleared first, so the warm-up's
+    // pixels pass the depth test.
     const int width = m_surface.width, height = m_surface.height;
     if (!m_renderer.prepare() || !clearRectangle(m_surface, 0, 0, width, height) ||
         !m_renderer.warmUp(settings()))
         return false;
-    const bool cleared =
-        clearRectangle(m_surface, 0, 0, 1, 1) && clearRectangle(m_surface, 0, 0, width, height);
-    return cleared && Update() == D3DRM_OK;
+    return clearRectangle(m_surface, 0, 0, width, height) && Update() == D3DRM_OK;
 }
 
 } // namespace retained

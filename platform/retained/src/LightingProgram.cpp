@@ -21,6 +21,7 @@ uniform mat3 u_modelToScene;
 uniform vec3 u_ambient;
 uniform vec3 u_towardLight[LIGHTS];
 uniform vec3 u_lightColour[LIGHTS];
+uniform bool u_redBlueSwapped;
 out vec4 v_colour;
 void main()
 {
@@ -29,7 +30,9 @@ void main()
     vec3 light = u_ambient;
     for (int i = 0; i < LIGHTS; ++i)
         light += max(0.0, dot(n, u_towardLight[i])) * u_lightColour[i];
-    v_colour = vec4(clamp(a_colour.rgb * light, 0.0, 1.0), a_colour.a);
+    vec4 colour = vec4(clamp(a_colour.rgb * light, 0.0, 1.0), a_colour.a);
+    // Each channel is interpolated alone, so swapping here swaps every pixel.
+    v_colour = u_redBlueSwapped ? colour.bgra : colour;
 }
 )";
 
@@ -58,6 +61,7 @@ bool LightingProgram::build(int slots)
     m_ambientLocation = glGetUniformLocation(program.id(), "u_ambient");
     m_towardLocation = glGetUniformLocation(program.id(), "u_towardLight[0]");
     m_lightColourLocation = glGetUniformLocation(program.id(), "u_lightColour[0]");
+    m_swapLocation = glGetUniformLocation(program.id(), "u_redBlueSwapped");
     m_program = std::move(program);
     return true;
 }
@@ -80,6 +84,11 @@ void LightingProgram::setTransform(const glm::mat4 &modelViewProjection,
 {
     glUniformMatrix4fv(m_mvpLocation, 1, GL_FALSE, glm::value_ptr(modelViewProjection));
     glUniformMatrix3fv(m_rotationLocation, 1, GL_FALSE, glm::value_ptr(modelToScene));
+}
+
+void LightingProgram::setRedBlueSwapped(bool swapped) const
+{
+    glUniform1i(m_swapLocation, swapped ? 1 : 0);
 }
 
 } // namespace retained

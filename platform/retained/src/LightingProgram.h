@@ -38,6 +38,9 @@ public:
     // For the current program: a frame's model-to-clip transform and the
     // rotation of its normals into the scene.
     void setTransform(const glm::mat4 &modelViewProjection, const glm::mat3 &modelToScene) const;
+    // For the current program: whether it writes each colour's red and blue in
+    // each other's places, for a target that holds them so.
+    void setRedBlueSwapped(bool swapped) const;
 
 private:
     offscreen::GlProgram m_program;
@@ -47,6 +50,7 @@ private:
     GLint m_ambientLocation = -1;
     GLint m_towardLocation = -1;
     GLint m_lightColourLocation = -1;
+    GLint m_swapLocation = -1;
 };
 
 } // namespace retained

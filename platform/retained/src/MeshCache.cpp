@@ -1,5 +1,6 @@
 #include "MeshCache.h"
 
+#include <algorithm>
 #include <new>
 #include <offscreen/LitVertexLayout.h>
 
@@ -27,6 +28,8 @@ void GpuMesh::upload(const IndexedTriangles &triangles)
                  static_cast<GLsizeiptr>(order.size() * sizeof(std::uint32_t)), order.data(),
                  GL_STATIC_DRAW);
     indexCount = static_cast<GLsizei>(order.size());
+    opaque = std::all_of(corners.begin(), corners.end(),
+                         [](const GpuVertex &corner) { return corner.colour[3] == 255; });
 }
 
 void GpuMesh::release()

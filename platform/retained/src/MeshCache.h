@@ -16,6 +16,8 @@ namespace retained {
 struct GpuMesh
 {
     GLsizei indexCount = 0;
+    // No vertex is translucent: blending would leave every pixel as drawn.
+    bool opaque = true;
     offscreen::GlBuffer vertices;
     offscreen::GlBuffer indices;
     offscreen::GlVertexArray vertexArray;

@@ -34,21 +34,22 @@ bool SceneRenderer::prepare()
         return true;
     if (m_failed)
         return false;
-    for (std::size_t i = 0; i < m_programs.size(); ++i) {
-        if (!m_programs[i].build(i == 0 ? 1 : kMaxLights)) {
-            for (LightingProgram &program : m_programs)
-                program.reset();
-            m_failed = true;
-            return false;
-        }
+    if (!m_programs[0].build(1)) {
+        m_failed = true;
+        return false;
     }
     m_sampler = offscreen::GlSampler::create();
     return true;
 }
 
-const LightingProgram &SceneRenderer::program(int lights) const
+const LightingProgram *SceneRenderer::program(int lights)
 {
-    return m_programs[lights <= m_programs[0].slots() ? 0 : 1];
+    if (lights <= m_programs[0].slots())
+        return &m_programs[0];
+    // Made when a scene first has more lights than one: the viewer's never has.
+    if (!m_programs[1] && !m_programs[1].build(kMaxLights))
+        return nullptr;
+    return &m_programs[1];
 }
 
 bool SceneRenderer::warmUp(const RenderSettings &settings)
@@ -69,17 +70,17 @@ bool SceneRenderer::warmUp(const RenderSettings &settings)
     }
     gpu.upload(cover);
     const std::array<glm::vec3, kMaxLights> none{};
-    for (bool blending : {false, true}) {
-        RenderSettings state = settings;
-        state.blending = blending;
-        applyState(state);
-        glBindVertexArray(gpu.vertexArray.id());
-        for (const LightingProgram &each : m_programs) {
-            each.use();
-            each.setLights(glm::vec3(0.0f), none.data(), none.data());
-            each.setTransform(glm::mat4(1.0f), glm::mat3(1.0f));
-            glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
-        }
+    // Without blending, as opaque faces are drawn (blendFor).
+    applyState(settings, false);
+    glBindVertexArray(gpu.vertexArray.id());
+    for (const LightingProgram &each : m_programs) {
+        if (!each)
+            continue;
+        each.use();
+        each.setLights(glm::vec3(0.0f), none.data(), none.data());
+        each.setTransform(glm::mat4(1.0f), glm::mat3(1.0f));
+        each.setRedBlueSwapped(settings.redBlueSwapped);
+        glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
     }
     glBindVertexArray(0);
     return glGetError() == GL_NO_ERROR;
@@ -102,8 +103,21 @@ void SceneRenderer::gatherLights(const Frame &frame, const RigidTransform &toSce
         gatherLights(*child, toScene * child->local(), lights);
 }
 
+void SceneRenderer::blendFor(const GpuMesh &mesh, bool blending)
+{
+    const bool on = blending && !mesh.opaque;
+    if (on == m_blendOn)
+        return;
+    if (on)
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
+    m_blendOn = on;
+}
+
 void SceneRenderer::drawTree(const LightingProgram &program, const Frame &frame,
-                             const RigidTransform &toScene, const glm::mat4 &viewProjection)
+                             const RigidTransform &toScene, const glm::mat4 &viewProjection,
+                             bool blending)
 {
     if (!frame.visuals().empty()) {
         program.setTransform(viewProjection * toScene.matrix(), toScene.rotation);
@@ -115,15 +129,16 @@ void SceneRenderer::drawTree(const LightingProgram &program, const Frame &frame,
             }
             if (gpu->indexCount == 0)
                 continue;
+            blendFor(*gpu, blending);
             glBindVertexArray(gpu->vertexArray.id());
             glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
         }
     }
     for (const RefPtr<Frame> &child : frame.children())
-        drawTree(program, *child, toScene * child->local(), viewProjection);
+        drawTree(program, *child, toScene * child->local(), viewProjection, blending);
 }
 
-void SceneRenderer::applyState(const RenderSettings &settings)
+void SceneRenderer::applyState(const RenderSettings &settings, bool blend)
 {
     glBindFramebuffer(GL_FRAMEBUFFER, settings.framebuffer);
     glViewport(settings.x, settings.y, settings.width, settings.height);
@@ -141,12 +156,12 @@ void SceneRenderer::applyState(const RenderSettings &settings)
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
-    if (settings.blending) {
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (blend)
         glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    } else {
+    else
         glDisable(GL_BLEND);
-    }
+    m_blendOn = blend;
     if (settings.dither)
         glEnable(GL_DITHER);
     else
@@ -163,7 +178,7 @@ bool SceneRenderer::render(const RenderSettings &settings, const Frame &scene, c
         return false;
     offscreen::clearGlErrors();
     m_failed = false;
-    applyState(settings);
+    applyState(settings, settings.blending);
 
     // Everything is placed relative to the scene frame, wherever it stands.
     const RigidTransform sceneWorld = scene.world();
@@ -176,12 +191,14 @@ bool SceneRenderer::render(const RenderSettings &settings, const Frame &scene, c
         gatherLights(scene, RigidTransform{}, lights);
     else
         lights.ambient = glm::vec3(1.0f);
-    const LightingProgram &chosen = program(lights.count);
-    chosen.use();
-    chosen.setLights(lights.ambient, lights.toward.data(), lights.colour.data());
+    const LightingProgram *chosen = program(lights.count);
+    if (chosen == nullptr)
+        return false;
+    chosen->use();
+    chosen->setLights(lights.ambient, lights.toward.data(), lights.colour.data());
+    chosen->setRedBlueSwapped(settings.redBlueSwapped);
 
-    drawTree(chosen, scene, RigidTransform{}, viewProjection);
-    glBindVertexArray(0);
+    drawTree(*chosen, scene, RigidTransform{}, viewProjection, settings.blending);
     m_meshes.dropGone();
     return !m_failed && glGetError() == GL_NO_ERROR;
 }

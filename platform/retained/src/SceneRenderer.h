@@ -25,6 +25,8 @@ struct RenderSettings
     bool blending = false;
     bool linearFiltering = false;
     bool dither = true;
+    bool redBlueSwapped = false; // the target holds red and blue swapped
+
     glm::mat4 projection{1.0f}; // already turned upside down, see Viewport
 };
 
@@ -39,11 +41,12 @@ public:
     SceneRenderer(const SceneRenderer &) = delete;
     SceneRenderer &operator=(const SceneRenderer &) = delete;
 
-    // Makes the programs if they are not there yet; false if the driver refuses.
+    // Makes the one-light program if it is not there yet; false if the driver
+    // refuses.
     bool prepare();
-    // Draws once with every program in both blending modes into settings'
-    // target, so the driver compiles all it compiles on first use now rather
-    // than in the first render. Leaves the drawing there: clear it after.
+    // Draws once with every program made, as opaque faces are drawn, into
+    // settings' target, so the driver compiles all it compiles on first use now
+    // rather than in the first render. Leaves the drawing there: clear it after.
     bool warmUp(const RenderSettings &settings);
     // Deletes every GL object now (their context is current).
     void reset();
@@ -67,22 +70,33 @@ private:
         std::array<glm::vec3, kMaxLights> colour{};
     };
 
-    // The drawing state every render sets, whatever the last one left.
-    void applyState(const RenderSettings &settings);
-    // The program with room for this many directional lights.
-    const LightingProgram &program(int lights) const;
+    // The drawing state every render sets, whatever the last one left, with
+    // blending on or off as blend says. The last mesh's vertex array stays
+    // bound: binding none after each picture would make the driver set up
+    // its vertex fetch anew in the next.
+    void applyState(const RenderSettings &settings, bool blend);
+    // The program with room for this many directional lights, made now if it
+    // was not; null when the driver refuses it.
+    const LightingProgram *program(int lights);
     void gatherLights(const Frame &frame, const RigidTransform &toScene, Lights &lights) const;
     void drawTree(const LightingProgram &program, const Frame &frame, const RigidTransform &toScene,
-                  const glm::mat4 &viewProjection);
+                  const glm::mat4 &viewProjection, bool blending);
+    // Blends only where a mesh has translucent vertices: blending an opaque
+    // fragment leaves it as drawn, and without it the rasterizer need not read
+    // the pixels a mesh covers.
+    void blendFor(const GpuMesh &mesh, bool blending);
 
-    // One light slot, as the viewer lights its box, and kMaxLights slots.
-    // Not one for every count: each program costs a software rasterizer
-    // about a tenth of a second to compile on a cold shader cache, and
-    // memory, while unused slots add only a little work per vertex.
+    // One light slot, as the viewer lights its box, and kMaxLights slots, made
+    // only for a scene that first needs it. Not one for every count: each
+    // program costs a software rasterizer about a tenth of a second to compile
+    // on a cold shader cache (some milliseconds on a warm one), and memory,
+    // while unused slots add only a little work per vertex.
     std::array<LightingProgram, 2> m_programs;
     offscreen::GlSampler m_sampler;
     MeshCache m_meshes;
     bool m_failed = false;
+    // Whether GL_BLEND is on, in the render under way.
+    bool m_blendOn = false;
 };
 
 } // namespace retained

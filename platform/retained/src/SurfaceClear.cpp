@@ -18,6 +18,7 @@ bool clearRectangle(const D3DRMSURFACE &surface, int x, int y, int width, int he
     }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
+    // Black, the same with red and blue swapped (D3DRMSURFACE::redBlueSwapped).
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | (surface.depthBits > 0 ? GL_DEPTH_BUFFER_BIT : 0));

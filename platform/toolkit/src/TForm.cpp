@@ -73,9 +73,21 @@ void TForm::setFontHeight(int height)
     setFont(changed);
 }
 
+void TForm::setApplicationIconOncePainted(std::function<QIcon()> icon)
+{
+    m_applicationIcon = std::move(icon);
+}
+
 bool TForm::event(QEvent *event)
 {
     const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Paint && m_applicationIcon) {
+        // Queued: the rest of the window is painted and put on the screen first.
+        QMetaObject::invokeMethod(
+            this, [icon = std::move(m_applicationIcon)] { QApplication::setWindowIcon(icon()); },
+            Qt::QueuedConnection);
+        m_applicationIcon = nullptr;
+    }
     if (!m_frameFitPending || !isVisible())
         return handled;
     // The frame's extent is known only after the window manager has framed the shown

@@ -29,13 +29,13 @@ VBlankClock::Timer VBlankClock::systemTimer()
 VBlankClock::VBlankClock(double refreshRate, Timer timer, std::unique_ptr<VBlankWait> display)
     : m_period(std::chrono::duration_cast<Clock::duration>(
           std::chrono::duration<double>(1.0 / usableRate(refreshRate)))),
-      m_timer(std::move(timer)), m_display(std::move(display)), m_origin(m_timer.now())
+      m_timer(std::move(timer)), m_display(std::move(display))
 {
 }
 
 VBlankClock::Clock::duration VBlankClock::untilNextTick(Clock::time_point now) const
 {
-    auto intoPeriod = (now - m_origin) % m_period;
+    auto intoPeriod = now.time_since_epoch() % m_period;
     if (intoPeriod < Clock::duration::zero())
         intoPeriod += m_period;
     return m_period - intoPeriod;

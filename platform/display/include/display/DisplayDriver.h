@@ -3,6 +3,7 @@
 #include <display/DrawingContext.h>
 #include <display/DrawingSurface.h>
 #include <display/RetainedLibrary.h>
+#include <functional>
 #include <memory>
 #include <offscreen/Failure.h>
 #include <retained/D3DRM.h>
@@ -26,6 +27,15 @@ public:
 
     // The retained-mode library's file name, as messages name it.
     virtual std::string libraryFileName() const = 0;
+    // Tells the driver, before its first context, the size in pixels of the
+    // pictures it is about to draw, so it can fit how it draws to them (the
+    // real platform chooses the software rasterizer's threads). Nothing by
+    // default.
+    virtual void fitToPicture(int width, int height)
+    {
+        static_cast<void>(width);
+        static_cast<void>(height);
+    }
     // Loads the library and finds its entry point; null when either fails,
     // with *cause "<path>: <reason>".
     virtual std::unique_ptr<RetainedLibrary> loadRetainedMode(std::string *cause) = 0;
@@ -55,6 +65,10 @@ public:
     }
     // What presentation waits on for the vertical blank of window's screen.
     virtual std::unique_ptr<vblank::VBlankClock> createVBlankClock(QWindow *window) = 0;
+    // Calls ready once the steps above would wait on nothing the driver is
+    // still making ahead: at once by default; otherwise later, on whatever
+    // thread finishes that work, and never once the driver is gone.
+    virtual void whenPrepared(std::function<void()> ready) { ready(); }
 };
 
 } // namespace display

@@ -4,6 +4,7 @@
 #include <display/DrawingContext.h>
 #include <display/DrawingSurface.h>
 #include <display/RetainedLibrary.h>
+#include <functional>
 #include <memory>
 #include <retained/D3DRM.h>
 #include <retained/RefPtr.h>
@@ -32,8 +33,14 @@ public:
 
     // Replaces the driver; ignored while open.
     void setDriver(std::unique_ptr<DisplayDriver> driver);
+    // Calls ready once opening would not wait on what the driver is still
+    // making ahead (DisplayDriver::whenPrepared): perhaps at once, perhaps
+    // later on another thread, never once the driver has been replaced or the
+    // session is gone.
+    void whenPrepared(std::function<void()> ready);
 
-    // Makes every object: loads the library, makes the context, opens the
+    // Makes every object: tells the driver the picture's size
+    // (DisplayDriver::fitToPicture), loads the library, makes the context, opens the
     // primary surface on window (the native window the view is shown in, or
     // null), makes a back surface of width x height (with a depth buffer when
     // wantDepth and one is available) and clears it, then the root, the device

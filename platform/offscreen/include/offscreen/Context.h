@@ -34,6 +34,9 @@ public:
     Context &operator=(const Context &) = delete;
 
     bool makeCurrent();
+    // Leaves the calling thread with no context current, when this one is, so
+    // that another thread can make it current.
+    void doneCurrent();
     // True once the driver has reported a reset of this context (robustness
     // extension); the context and all its objects must then be made anew.
     bool wasReset();

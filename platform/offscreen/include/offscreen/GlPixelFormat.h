@@ -22,6 +22,14 @@ constexpr GlPixelFormat glPixelFormat(PixelLayout layout)
                                          : GlPixelFormat{GL_RGBA, GL_UNSIGNED_BYTE};
 }
 
+// What fills memory in layout from a colour buffer that holds each pixel's
+// red and blue in each other's places when swapped says so: the read of the
+// other layout, since the swap in the buffer undoes the swap in the read.
+constexpr GlPixelFormat glReadFormat(PixelLayout layout, bool swapped)
+{
+    return glPixelFormat(swapped ? redBlueSwapped(layout) : layout);
+}
+
 // The layout for what a driver names as its own read format and type
 // (GL_IMPLEMENTATION_COLOR_READ_FORMAT and _TYPE). Anything neither layout
 // holds gets GL_RGBA in GL_UNSIGNED_BYTE, the one pair every implementation

@@ -20,6 +20,12 @@ enum class PixelLayout : std::uint32_t
     Rgba8888, // the bytes R, G, B, A in memory order, as GL_RGBA in GL_UNSIGNED_BYTE
 };
 
+// The layout whose bytes are layout's with red and blue trading places.
+constexpr PixelLayout redBlueSwapped(PixelLayout layout)
+{
+    return layout == PixelLayout::Argb32 ? PixelLayout::Rgba8888 : PixelLayout::Argb32;
+}
+
 // A pixel of memory in layout as the word 0xAARRGGBB.
 constexpr std::uint32_t toArgb(std::uint32_t word, PixelLayout layout)
 {

@@ -67,6 +67,10 @@ struct D3DRMSURFACE
     int depthBits;         // 16, 24 or 32 when a depth buffer is attached, else 0
     std::uint32_t *pixels; // width * height words, top row first, in layout
     offscreen::PixelLayout layout;
+    // The colour buffer holds each pixel's red and blue in each other's
+    // places, so that the read that fills pixels in layout is the driver's
+    // fastest (offscreen::glReadFormat): the device draws them swapped.
+    bool redBlueSwapped = false;
 };
 
 struct IUnknown

@@ -13,6 +13,7 @@
 // RestoreSurface).
 inline D3DRMSURFACE describeSurface(offscreen::BackSurface &surface)
 {
-    return D3DRMSURFACE{surface.framebuffer(), surface.width(),  surface.height(),
-                        surface.depthBits(),   surface.pixels(), surface.layout()};
+    return D3DRMSURFACE{surface.framebuffer(),   surface.width(),  surface.height(),
+                        surface.depthBits(),     surface.pixels(), surface.layout(),
+                        surface.redBlueSwapped()};
 }

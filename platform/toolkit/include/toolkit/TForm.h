@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QIcon>
 #include <QRect>
 #include <QWidget>
+#include <functional>
 
 // A top-level window placed by its OUTER geometry: Left and Top are where its frame's
 // top-left corner goes on the screen, Width and Height the size with the window manager's
@@ -53,6 +55,12 @@ public:
     int fontHeight() const { return m_fontHeight; }
     void setFontHeight(int height);
 
+    // Gives the application the window icon icon() makes once this window has
+    // first been painted (and only then calls it): finding an icon in the icon
+    // themes and converting it for the window system costs about as much as
+    // building the window, and need not hold the window back from the screen.
+    void setApplicationIconOncePainted(std::function<QIcon()> icon);
+
 protected:
     bool event(QEvent *event) override;
 
@@ -63,4 +71,6 @@ private:
     int m_fontHeight = 0;
     // True until the window has been fitted inside a frame it knows the size of.
     bool m_frameFitPending = true;
+    // Until the first paint: the application's icon to come.
+    std::function<QIcon()> m_applicationIcon;
 };

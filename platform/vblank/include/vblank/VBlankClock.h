@@ -36,7 +36,10 @@ public:
     // Blocks until the start of the next vertical blank.
     void wait();
     // The clock's wait from now to its next tick: more than zero, at most one
-    // period. Ticks run from the moment the clock was made.
+    // period. Ticks fall on whole periods of the timer's time (from its
+    // clock's epoch), not from when the clock was made: every clock of one
+    // rate ticks at the same instants, as a screen's blank is one for every
+    // program that shows on it.
     Clock::duration untilNextTick(Clock::time_point now) const;
     Clock::duration period() const { return m_period; }
     // True while the display's wait is in use; it is dropped for good once it fails.
@@ -46,7 +49,6 @@ private:
     Clock::duration m_period;
     Timer m_timer;
     std::unique_ptr<VBlankWait> m_display;
-    Clock::time_point m_origin;
 };
 
 } // namespace vblank

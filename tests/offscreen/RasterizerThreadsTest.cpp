@@ -1,0 +1,152 @@
+// The software rasterizer's threads, chosen from the picture's size: the rule,
+// and what the driver makes of it. The driver reads its variable once a
+// process, when the first display is initialised, so each case of the second
+// kind runs in a child process that has opened none.
+
+#include "ThreadNames.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <offscreen/Context.h>
+#include <offscreen/RasterizerThreads.h>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct RuleCase
+{
+    const char *name;
+    int width;
+    int height;
+    std::optional<int> threads;
+};
+
+void PrintTo(const RuleCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class RasterizerThreadsRule : public ::testing::TestWithParam<RuleCase>
+{
+};
+
+TEST_P(RasterizerThreadsRule, NoneBeyondTheCallingOneUpToTheCrossover)
+{
+    EXPECT_EQ(offscreen::rasterizerThreadsFor(GetParam().width, GetParam().height),
+              GetParam().threads);
+}
+
+const RuleCase kRuleCases[] = {
+    {"TheView", 529, 377, 0},
+    {"TheViewAtAScaleOf2", 1058, 754, 0},
+    {"TheCrossover", 1500, 1000, 0},
+    {"OnePixelMore", 1'500'001, 1, std::nullopt},
+    {"TheViewAtAScaleOf4", 2116, 1508, std::nullopt},
+    {"Huge", 8192, 8192, std::nullopt},
+    {"NoPixels", 0, 377, 0},
+    {"NegativeSizes", -529, -377, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RasterizerThreadsRule, ::testing::ValuesIn(kRuleCases),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+// What a child process found: the variable once chosen, the renderer, and how
+// many of its threads are the rasterizer's once a context is made.
+struct Found
+{
+    std::optional<std::string> variable;
+    std::string renderer;
+    int rasterizerThreads = -1;
+};
+
+// Runs in a child: the user's variable as given, the choice for width x
+// height, then a context.
+Found inChild(const std::optional<std::string> &userValue, int width, int height)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        if (userValue)
+            setenv("LP_NUM_THREADS", userValue->c_str(), 1);
+        else
+            unsetenv("LP_NUM_THREADS");
+        offscreen::chooseRasterizerThreads(width, height);
+        const char *variable = std::getenv("LP_NUM_THREADS");
+        std::string report = variable ? std::string("set ") + variable : std::string("unset");
+        const auto context = offscreen::Context::create(nullptr);
+        report += "\n" + (context ? context->renderer() : std::string()) + "\n" +
+                  std::to_string(threadsNamed("llvmpipe")) + "\n";
+        const ssize_t written = write(pipeEnds[1], report.data(), report.size());
+        std::_Exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    std::string report;
+    char buffer[256];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<std::size_t>(n));
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    Found found;
+    std::size_t first = report.find('\n');
+    std::size_t second = report.find('\n', first + 1);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || second == std::string::npos)
+        return found;
+    const std::string variable = report.substr(0, first);
+    if (variable.rfind("set ", 0) == 0)
+        found.variable = variable.substr(4);
+    found.renderer = report.substr(first + 1, second - first - 1);
+    found.rasterizerThreads = std::stoi(report.substr(second + 1));
+    return found;
+}
+
+struct ProcessCase
+{
+    const char *name;
+    std::optional<std::string> userValue;
+    int width;
+    int height;
+    std::optional<std::string> variable; // once chosen
+    int rasterizerThreads;               // -1: the driver's own default, not counted
+};
+
+void PrintTo(const ProcessCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class RasterizerThreadsInAProcess : public ::testing::TestWithParam<ProcessCase>
+{
+};
+
+TEST_P(RasterizerThreadsInAProcess, AreTheChoiceOrTheUsers)
+{
+    const ProcessCase &c = GetParam();
+    const Found found = inChild(c.userValue, c.width, c.height);
+    ASSERT_FALSE(found.renderer.empty()) << "the child made no context";
+    EXPECT_EQ(found.variable, c.variable);
+    if (found.renderer.find("llvmpipe") == std::string::npos) {
+        GTEST_SKIP() << "no rasterizer threads to count on " << found.renderer;
+    }
+    if (c.rasterizerThreads >= 0) {
+        EXPECT_EQ(found.rasterizerThreads, c.rasterizerThreads);
+    }
+}
+
+const ProcessCase kProcessCases[] = {
+    {"TheViewDrawsOnTheCallingThreadAlone", std::nullopt, 529, 377, "0", 0},
+    {"TheUsersChoiceStands", "2", 529, 377, "2", 2},
+    {"AHugePictureKeepsTheDriversDefault", std::nullopt, 8192, 8192, std::nullopt, -1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RasterizerThreadsInAProcess, ::testing::ValuesIn(kProcessCases),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+} // namespace
