@@ -33,7 +33,10 @@ XSession::~XSession() = default;
 std::unique_ptr<XSession> XSession::open()
 {
     auto impl = std::make_unique<Impl>();
-    impl->display = XOpenDisplay(nullptr);
+    // The suite's one server is shared by every test at once, beside builds on
+    // a busy machine: a connection it refuses for a moment is tried again.
+    waitFor([&] { return (impl->display = XOpenDisplay(nullptr)) != nullptr; },
+            std::chrono::seconds(10));
     if (!impl->display)
         return nullptr;
     int event, error, major, minor;
