@@ -61,10 +61,6 @@ public:
     HRESULT createDevice(IDirect3DRM &root, const D3DRMSURFACE &surface,
                          IDirect3DRMDevice2 **device) override;
     std::unique_ptr<vblank::VBlankClock> createVBlankClock(QWindow *window) override;
-    void whenPrepared(std::function<void()> ready) override
-    {
-        m_inner->whenPrepared(std::move(ready));
-    }
 
 private:
     bool failing(Step step) const { return m_faults->failAt == step; }

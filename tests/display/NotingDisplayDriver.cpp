@@ -17,8 +17,6 @@ void NotingDisplayDriver::fitToPicture(int width, int height)
 std::unique_ptr<display::RetainedLibrary> NotingDisplayDriver::loadRetainedMode(std::string *cause)
 {
     note("loadRetainedMode");
-    if (m_loadHeld.valid())
-        m_loadHeld.wait();
     return m_inner->loadRetainedMode(cause);
 }
 

@@ -1,12 +1,9 @@
 #pragma once
 
 // A decorator over any display driver that notes the thread each step first
-// runs on, and can hold the library's loading until the test lets it go: what
-// a driver's work made ahead looks like from the outside. Everything else
-// passes through.
+// runs on. Everything else passes through.
 
 #include <display/DisplayDriver.h>
-#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,11 +17,9 @@ using StepThreads = std::map<std::string, std::thread::id>;
 class NotingDisplayDriver final : public display::DisplayDriver
 {
 public:
-    // loadHeld, when valid, is waited for before the library is loaded.
     NotingDisplayDriver(std::unique_ptr<display::DisplayDriver> inner,
-                        std::shared_ptr<StepThreads> threads,
-                        std::shared_future<void> loadHeld = {})
-        : m_inner(std::move(inner)), m_threads(std::move(threads)), m_loadHeld(std::move(loadHeld))
+                        std::shared_ptr<StepThreads> threads)
+        : m_inner(std::move(inner)), m_threads(std::move(threads))
     {
     }
     std::string libraryFileName() const override { return m_inner->libraryFileName(); }
@@ -40,10 +35,6 @@ public:
     HRESULT createDevice(IDirect3DRM &root, const D3DRMSURFACE &surface,
                          IDirect3DRMDevice2 **device) override;
     std::unique_ptr<vblank::VBlankClock> createVBlankClock(QWindow *window) override;
-    void whenPrepared(std::function<void()> ready) override
-    {
-        m_inner->whenPrepared(std::move(ready));
-    }
 
 private:
     // The first time each step runs.
@@ -51,7 +42,6 @@ private:
 
     std::unique_ptr<display::DisplayDriver> m_inner;
     std::shared_ptr<StepThreads> m_threads;
-    std::shared_future<void> m_loadHeld;
     std::mutex m_mutex;
 };
 

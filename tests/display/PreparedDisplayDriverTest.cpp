@@ -7,12 +7,9 @@
 
 #include <RecordingDisplayDriver.h>
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <display/DisplayError.h>
 #include <display/DisplaySession.h>
 #include <display/PreparedDisplayDriver.h>
-#include <future>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -38,7 +35,7 @@ protected:
             std::make_unique<noting::NotingDisplayDriver>(
                 std::make_unique<fault::FaultyDisplayDriver>(
                     std::make_unique<recording::RecordingDisplayDriver>(log, platform), faults),
-                threads, loadHeld),
+                threads),
             width, height, true);
         if (start)
             prepared->start();
@@ -68,9 +65,6 @@ protected:
     std::shared_ptr<recording::Platform> platform = std::make_shared<recording::Platform>();
     std::shared_ptr<fault::Faults> faults = std::make_shared<fault::Faults>();
     std::shared_ptr<noting::StepThreads> threads = std::make_shared<noting::StepThreads>();
-    // Set before session() to hold the thread's first step until released.
-    std::promise<void> releaseLoad;
-    std::shared_future<void> loadHeld;
     std::optional<display::DisplaySession> m_session;
 };
 
@@ -159,40 +153,10 @@ INSTANTIATE_TEST_SUITE_P(Steps, PreparedFailureTest,
                              return name.str();
                          });
 
-// A view starts its set-up when the set-up would wait on nothing: told once,
-// by the thread as it ends, and at once from then on.
-TEST_F(PreparedDisplayDriverTest, SaysItIsPreparedOnceTheThreadHasEnded)
-{
-    loadHeld = releaseLoad.get_future().share();
-    display::DisplaySession &s = session();
-    std::atomic<int> told = 0;
-    std::promise<std::thread::id> teller;
-    s.whenPrepared([&] {
-        if (told++ == 0)
-            teller.set_value(std::this_thread::get_id());
-    });
-    EXPECT_EQ(told, 0) << "not while the library is loading";
-    releaseLoad.set_value();
-    std::future<std::thread::id> tellerThread = teller.get_future();
-    ASSERT_EQ(tellerThread.wait_for(std::chrono::seconds(30)), std::future_status::ready);
-    EXPECT_NE(tellerThread.get(), std::this_thread::get_id()) << "told by the thread";
-
-    s.open(nullptr, 64, 48, true);
-    ASSERT_TRUE(s.isOpen());
-    EXPECT_NE(threads->at("createDevice"), std::this_thread::get_id()) << "made ahead";
-    bool atOnce = false;
-    s.whenPrepared([&] { atOnce = true; });
-    EXPECT_TRUE(atOnce);
-    EXPECT_EQ(told, 1);
-}
-
 TEST_F(PreparedDisplayDriverTest, NotStartedEveryStepIsMadeWhenAsked)
 {
     display::DisplaySession &s = session(64, 48, false);
     EXPECT_TRUE(log->texts().empty());
-    bool atOnce = false;
-    s.whenPrepared([&] { atOnce = true; });
-    EXPECT_TRUE(atOnce) << "nothing is being made";
     s.open(nullptr, 64, 48, true);
     ASSERT_TRUE(s.isOpen());
     for (const auto &[step, thread] : *threads)

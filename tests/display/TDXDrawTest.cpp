@@ -2,7 +2,6 @@
 // initialisation, what the view shows when, the failure messages, lost surfaces
 // and release.
 
-#include "NotingDisplayDriver.h"
 #include "RecordedViewFixture.h"
 
 #include <AskedToolTip.h>
@@ -24,7 +23,6 @@
 #include <display/SurfaceImage.h>
 #include <display/TDXDraw.h>
 #include <functional>
-#include <future>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <vector>
@@ -179,41 +177,6 @@ TEST_F(TDXDrawTest, APreparedDriverChangesNeitherWhenNorWhereTheViewInitialises)
     EXPECT_EQ(lines(), (Lines{"window.showEvent()", "OnInitialize(view) " + objects,
                               "OnInitializeSurface(view) " + objects}));
     EXPECT_EQ(onWindowThread, (std::vector<bool>{true, true}));
-    EXPECT_TRUE(allPixels(*view->Surface(), kBlack));
-}
-
-// While the driver is still making the view's first objects, the window goes
-// on: it is painted and handles its events, and the view initialises once
-// they are made, without holding the window back from the screen.
-TEST_F(TDXDrawTest, TheWindowGoesOnWhileThePreparedDriverIsStillMakingTheView)
-{
-    auto driverLog = std::make_shared<recording::Log>();
-    std::promise<void> releaseLoad;
-    auto prepared = std::make_unique<display::PreparedDisplayDriver>(
-        std::make_unique<noting::NotingDisplayDriver>(
-            std::make_unique<recording::RecordingDisplayDriver>(driverLog, platform),
-            std::make_shared<noting::StepThreads>(), releaseLoad.get_future().share()),
-        529, 377, true);
-    prepared->start();
-    view->setDriver(std::move(prepared));
-    EventCounter paints(QEvent::Paint);
-    window->installEventFilter(&paints);
-    view->setAutoInitialize(true);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return paints.count > 0; }));
-    bool posted = false;
-    QMetaObject::invokeMethod(
-        window.get(), [&] { posted = true; }, Qt::QueuedConnection);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return posted; })) << "the window's events go on";
-    EXPECT_EQ(view->state(), TDXDraw::State::NotInitialized);
-
-    releaseLoad.set_value();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->Initialized(); }));
-    const std::string objects =
-        "d3drm frame1 frame2 in frame1 device1 device1 viewport1 initialised";
-    EXPECT_EQ(lines(), (Lines{"window.showEvent()", "OnInitialize(view) " + objects,
-                              "OnInitializeSurface(view) " + objects}));
     EXPECT_TRUE(allPixels(*view->Surface(), kBlack));
 }
 

@@ -35,15 +35,6 @@ void DisplaySession::setDriver(std::unique_ptr<DisplayDriver> driver)
         m_driver = std::move(driver);
 }
 
-void DisplaySession::whenPrepared(std::function<void()> ready)
-{
-    // The real platform's driver is made only when the session opens: nothing is made ahead.
-    if (m_driver)
-        m_driver->whenPrepared(std::move(ready));
-    else
-        ready();
-}
-
 void DisplaySession::open(QWindow *window, int width, int height, bool wantDepth)
 {
     if (m_open)

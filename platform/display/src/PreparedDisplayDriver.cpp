@@ -146,43 +146,17 @@ void PreparedDisplayDriver::start()
     if (m_started || !m_made)
         return;
     m_started = true;
-    m_thread =
-        std::jthread([this, made = m_made.get(), driver = m_inner.get()](std::stop_token stop) {
-            try {
-                made->makeAhead(*driver, stop);
-            } catch (...) {
-                // The steps not reached are made by the set-up, which reports what they throw.
-            }
-            std::function<void()> ready;
-            {
-                const std::lock_guard<std::mutex> lock(m_readyMutex);
-                m_threadDone = true;
-                ready = std::move(m_ready);
-            }
-            if (ready)
-                ready();
-        });
-}
-
-void PreparedDisplayDriver::whenPrepared(std::function<void()> ready)
-{
-    {
-        const std::lock_guard<std::mutex> lock(m_readyMutex);
-        if (m_started && !m_threadDone) {
-            m_ready = std::move(ready);
-            return;
+    m_thread = std::jthread([made = m_made.get(), driver = m_inner.get()](std::stop_token stop) {
+        try {
+            made->makeAhead(*driver, stop);
+        } catch (...) {
+            // The steps not reached are made by the set-up, which reports what they throw.
         }
-    }
-    ready();
+    });
 }
 
 PreparedDisplayDriver::~PreparedDisplayDriver()
 {
-    {
-        // Whoever was to be told is not told of a driver that is going.
-        const std::lock_guard<std::mutex> lock(m_readyMutex);
-        m_ready = nullptr;
-    }
     m_thread.request_stop();
     waitForThread();
     dropLeftovers();

@@ -4,6 +4,7 @@
 #include "ViewStateText.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QImage>
 #include <QPaintEvent>
@@ -61,12 +62,8 @@ TDXDraw::~TDXDraw()
 
 void TDXDraw::setDriver(std::unique_ptr<display::DisplayDriver> driver)
 {
-    if (m_state != State::NotInitialized)
-        return;
-    m_session.setDriver(std::move(driver));
-    // The driver that went would have queued the initialisation it was waiting for.
-    if (m_initializeQueued)
-        queueInitializeWhenPrepared();
+    if (m_state == State::NotInitialized)
+        m_session.setDriver(std::move(driver));
 }
 
 void TDXDraw::setEventBoundary(EventBoundary boundary)
@@ -157,28 +154,17 @@ bool TDXDraw::eventFilter(QObject *watched, QEvent *event)
     // holds the event loop for a while: the window is painted first, with its
     // controls and this view's background. The filter sees the window's first
     // paint before the window handles it; the queued call runs once the whole
-    // window has been painted and put on the screen, and once the driver has
-    // made what it makes ahead, so that the wait for it does not hold the
-    // window back from the screen either.
+    // window has been painted and put on the screen.
     if (watched == m_watchedWindow && m_autoInitialize && m_state == State::NotInitialized &&
         !m_initializeQueued) {
         if (event->type() == QEvent::Show) {
             m_windowShown = true;
         } else if (event->type() == QEvent::Paint && m_windowShown) {
             m_initializeQueued = true;
-            queueInitializeWhenPrepared();
+            QMetaObject::invokeMethod(this, &TDXDraw::initializeQueued, Qt::QueuedConnection);
         }
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void TDXDraw::queueInitializeWhenPrepared()
-{
-    // Perhaps from the driver's own thread: posting is safe there, and the
-    // session's driver lives no longer than this view.
-    m_session.whenPrepared([this] {
-        QMetaObject::invokeMethod(this, &TDXDraw::initializeQueued, Qt::QueuedConnection);
-    });
 }
 
 void TDXDraw::initializeQueued()
@@ -190,6 +176,11 @@ void TDXDraw::initializeQueued()
         m_windowShown = false;
         return;
     }
+    // The set-up may wait on the driver (what it makes ahead on its own thread
+    // is still being made) with the event loop held: the painted window is put
+    // on the screen first, not left in the window system's queue until the
+    // loop is free. Input meanwhile waits for the view, as it always has.
+    QGuiApplication::sync();
     m_eventBoundary([this] { Initialize(); });
 }
 

@@ -3,7 +3,6 @@
 #include <display/DrawingContext.h>
 #include <display/DrawingSurface.h>
 #include <display/RetainedLibrary.h>
-#include <functional>
 #include <memory>
 #include <offscreen/Failure.h>
 #include <retained/D3DRM.h>
@@ -65,10 +64,6 @@ public:
     }
     // What presentation waits on for the vertical blank of window's screen.
     virtual std::unique_ptr<vblank::VBlankClock> createVBlankClock(QWindow *window) = 0;
-    // Calls ready once the steps above would wait on nothing the driver is
-    // still making ahead: at once by default; otherwise later, on whatever
-    // thread finishes that work, and never once the driver is gone.
-    virtual void whenPrepared(std::function<void()> ready) { ready(); }
 };
 
 } // namespace display

@@ -4,7 +4,6 @@
 #include <display/DrawingContext.h>
 #include <display/DrawingSurface.h>
 #include <display/RetainedLibrary.h>
-#include <functional>
 #include <memory>
 #include <retained/D3DRM.h>
 #include <retained/RefPtr.h>
@@ -33,11 +32,6 @@ public:
 
     // Replaces the driver; ignored while open.
     void setDriver(std::unique_ptr<DisplayDriver> driver);
-    // Calls ready once opening would not wait on what the driver is still
-    // making ahead (DisplayDriver::whenPrepared): perhaps at once, perhaps
-    // later on another thread, never once the driver has been replaced or the
-    // session is gone.
-    void whenPrepared(std::function<void()> ready);
 
     // Makes every object: tells the driver the picture's size
     // (DisplayDriver::fitToPicture), loads the library, makes the context, opens the

@@ -1,9 +1,7 @@
 #pragma once
 
 #include <display/DisplayDriver.h>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -25,10 +23,8 @@ namespace display {
 // Threads: the thread runs only the inner driver's steps above, in their order,
 // stops at the first that fails, and leaves the context current nowhere before
 // it ends. The first step the set-up asks for waits for it to end, so each
-// object is handed over once the thread has let go of it; whenPrepared lets a
-// view start its set-up only then, and keep its window's events going
-// meanwhile. The thread touches no window and no widget, raises nothing, and
-// calls back only the function whenPrepared was last given.
+// object is handed over once the thread has let go of it. The thread touches
+// no window and no widget, and raises nothing.
 class PreparedDisplayDriver final : public DisplayDriver
 {
 public:
@@ -63,9 +59,6 @@ public:
     HRESULT createDevice(IDirect3DRM &root, const D3DRMSURFACE &surface,
                          IDirect3DRMDevice2 **device) override;
     std::unique_ptr<vblank::VBlankClock> createVBlankClock(QWindow *window) override;
-    // At once when the thread was never started or has ended; otherwise on
-    // the thread as it ends. Another call before then replaces ready.
-    void whenPrepared(std::function<void()> ready) override;
 
 private:
     struct Made;
@@ -85,10 +78,6 @@ private:
     const RetainedLibrary *m_library = nullptr;
     const IDirect3DRM *m_root = nullptr;
     bool m_started = false;
-    // Between the thread and whoever asks whenPrepared.
-    std::mutex m_readyMutex;
-    std::function<void()> m_ready;
-    bool m_threadDone = false;
     // Last: it goes first, before what it writes into.
     std::jthread m_thread;
 };

@@ -218,8 +218,6 @@ private:
     bool gestureEvent(QEvent *event);
     void report(const std::optional<display::ViewGesture> &gesture);
     void watchWindow();
-    // Queues initializeQueued once the driver has made what it makes ahead.
-    void queueInitializeWhenPrepared();
     void initializeQueued();
     QSize devicePixels(qreal ratio) const;
     void queueRatioCheck();
