@@ -31,11 +31,7 @@ protected:
 
     void open(int width = 64, int height = 48) { session.open(nullptr, width, height, true); }
 
-    Lines since(size_t mark) const
-    {
-        const Lines all = log->texts();
-        return Lines(all.begin() + static_cast<std::ptrdiff_t>(mark), all.end());
-    }
+    Lines since(size_t mark) const { return log->textsSince(mark); }
 
     std::shared_ptr<recording::Log> log = std::make_shared<recording::Log>();
     std::shared_ptr<recording::Platform> platform = std::make_shared<recording::Platform>();

@@ -3,7 +3,6 @@
 // the cause each step gave, and nothing made ahead outlives the library.
 
 #include "FaultyDisplayDriver.h"
-#include "NotingDisplayDriver.h"
 
 #include <RecordingDisplayDriver.h>
 #include <algorithm>
@@ -24,6 +23,73 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+// Notes the thread each step runs on; passes everything through.
+class StepThreads final : public display::DisplayDriver
+{
+public:
+    StepThreads(std::unique_ptr<display::DisplayDriver> inner,
+                std::shared_ptr<std::map<std::string, std::thread::id>> threads)
+        : m_inner(std::move(inner)), m_threads(std::move(threads))
+    {
+    }
+    std::string libraryFileName() const override { return m_inner->libraryFileName(); }
+    void fitToPicture(int width, int height) override
+    {
+        note("fitToPicture");
+        m_inner->fitToPicture(width, height);
+    }
+    std::unique_ptr<display::RetainedLibrary> loadRetainedMode(std::string *cause) override
+    {
+        note("loadRetainedMode");
+        return m_inner->loadRetainedMode(cause);
+    }
+    std::unique_ptr<display::DrawingContext> createContext(offscreen::Failure *failure,
+                                                           std::string *cause) override
+    {
+        note("createContext");
+        return m_inner->createContext(failure, cause);
+    }
+    bool openPrimarySurface(QWindow *window, std::string *cause) override
+    {
+        note("openPrimarySurface");
+        return m_inner->openPrimarySurface(window, cause);
+    }
+    std::unique_ptr<display::DrawingSurface>
+    createBackSurface(display::DrawingContext &context, int width, int height, bool wantDepth,
+                      offscreen::Failure *failure, std::string *cause) override
+    {
+        note("createBackSurface");
+        return m_inner->createBackSurface(context, width, height, wantDepth, failure, cause);
+    }
+    HRESULT createRoot(display::RetainedLibrary &library, IDirect3DRM **root) override
+    {
+        note("createRoot");
+        return m_inner->createRoot(library, root);
+    }
+    HRESULT createDevice(IDirect3DRM &root, const D3DRMSURFACE &surface,
+                         IDirect3DRMDevice2 **device) override
+    {
+        note("createDevice");
+        return m_inner->createDevice(root, surface, device);
+    }
+    std::unique_ptr<vblank::VBlankClock> createVBlankClock(QWindow *window) override
+    {
+        note("createVBlankClock");
+        return m_inner->createVBlankClock(window);
+    }
+
+private:
+    // The first time each step runs.
+    void note(const std::string &step)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_threads->emplace(step, std::this_thread::get_id());
+    }
+    std::unique_ptr<display::DisplayDriver> m_inner;
+    std::shared_ptr<std::map<std::string, std::thread::id>> m_threads;
+    std::mutex m_mutex;
+};
+
 class PreparedDisplayDriverTest : public ::testing::Test
 {
 protected:
@@ -32,7 +98,7 @@ protected:
     display::DisplaySession &session(int width = 64, int height = 48, bool start = true)
     {
         auto prepared = std::make_unique<display::PreparedDisplayDriver>(
-            std::make_unique<noting::NotingDisplayDriver>(
+            std::make_unique<StepThreads>(
                 std::make_unique<fault::FaultyDisplayDriver>(
                     std::make_unique<recording::RecordingDisplayDriver>(log, platform), faults),
                 threads),
@@ -55,16 +121,13 @@ protected:
         return std::nullopt;
     }
 
-    Lines since(size_t mark) const
-    {
-        const Lines all = log->texts();
-        return Lines(all.begin() + static_cast<std::ptrdiff_t>(mark), all.end());
-    }
+    Lines since(size_t mark) const { return log->textsSince(mark); }
 
     std::shared_ptr<recording::Log> log = std::make_shared<recording::Log>();
     std::shared_ptr<recording::Platform> platform = std::make_shared<recording::Platform>();
     std::shared_ptr<fault::Faults> faults = std::make_shared<fault::Faults>();
-    std::shared_ptr<noting::StepThreads> threads = std::make_shared<noting::StepThreads>();
+    std::shared_ptr<std::map<std::string, std::thread::id>> threads =
+        std::make_shared<std::map<std::string, std::thread::id>>();
     std::optional<display::DisplaySession> m_session;
 };
 

@@ -68,11 +68,7 @@ protected:
         view->Flip();
     }
 
-    Lines since(size_t mark) const
-    {
-        const Lines all = log->texts();
-        return Lines(all.begin() + static_cast<std::ptrdiff_t>(mark), all.end());
-    }
+    Lines since(size_t mark) const { return log->textsSince(mark); }
 
     int initializations = 0;
 };

@@ -84,11 +84,7 @@ protected:
     Lines lines() const { return log->texts(); }
 
     // The log lines from mark on.
-    Lines since(size_t mark) const
-    {
-        const Lines all = lines();
-        return Lines(all.begin() + static_cast<std::ptrdiff_t>(mark), all.end());
-    }
+    Lines since(size_t mark) const { return log->textsSince(mark); }
 
     // How many log lines begin with prefix.
     long counted(const std::string &prefix) const

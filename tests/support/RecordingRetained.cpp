@@ -34,6 +34,14 @@ std::vector<std::string> Log::texts() const
     return out;
 }
 
+std::vector<std::string> Log::textsSince(std::size_t mark) const
+{
+    std::vector<std::string> out;
+    for (std::size_t i = mark; i < m_calls.size(); ++i)
+        out.push_back(m_calls[i].text);
+    return out;
+}
+
 std::string Log::nextName(const std::string &kind)
 {
     auto it = std::find_if(m_counters.begin(), m_counters.end(),

@@ -7,6 +7,7 @@
 // or by the test. The root's creating calls can be made to fail. It draws
 // nothing: a device's Update paints its surface's memory in one known colour.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <retained/D3DRM.h>
@@ -28,6 +29,8 @@ public:
     void add(std::string text, std::vector<D3DVALUE> values = {});
     const std::vector<Call> &calls() const { return m_calls; }
     std::vector<std::string> texts() const;
+    // The texts logged after the first mark ones (a mark taken as texts().size()).
+    std::vector<std::string> textsSince(std::size_t mark) const;
     void clear() { m_calls.clear(); }
     // The next name for an object of this kind: "frame1", "frame2" ...
     std::string nextName(const std::string &kind);
