@@ -30,7 +30,8 @@ int main(int argc, char **argv)
     // The window's icon (X11 has no other way to the entry's): the icon theme's,
     // by the same name, looked for in the system's icon folders and in the one
     // installed beside the program, whatever the prefix. Once the window is on
-    // the screen: while the view's set-up is still being made.
+    // the screen (and the view's set-up, queued at the same first paint, is
+    // done): the look-up costs about as much as building the window.
     Form1.setApplicationIconOncePainted([] {
         QIcon::setThemeSearchPaths(QIcon::themeSearchPaths()
                                    << QDir(QCoreApplication::applicationDirPath())
