@@ -3,9 +3,12 @@
 // shown and painted, then one EGL context made. It reports then and ends. The
 // reference for the memory benchmark. Built with BARE_PROBE_DRAWS_A_FRAME, the
 // context is the plain OpenGL box's and one frame of it is drawn and read back
-// before the report: the memory any shader costs on top. Given "stay", it only
-// shows the window and stays until it is ended: the start-up benchmark's bare
-// window with a button.
+// before the report: the memory any shader costs on top; given "driver", that
+// frame is all it does, first thing, before the application object: the
+// driver's own share of a Qt program's start, the floor under the view's
+// readiness in the start-up benchmark. Given "stay", it only shows the window
+// and stays until it is ended: the start-up benchmark's bare window with a
+// button.
 
 #include "ProbeReport.h"
 
@@ -19,6 +22,8 @@
 
 #ifdef BARE_PROBE_DRAWS_A_FRAME
 #include "ReferenceBox.h"
+
+#include <offscreen/RasterizerThreads.h>
 #endif
 
 namespace {
@@ -65,6 +70,17 @@ private:
 
 int main(int argc, char **argv)
 {
+#ifdef BARE_PROBE_DRAWS_A_FRAME
+    if (argc > 1 && std::strcmp(argv[1], "driver") == 0) {
+        // The libraries of a Qt program loaded, nothing else in the way, the
+        // rasterizer's threads chosen as the view chooses them.
+        offscreen::chooseRasterizerThreads(529, 377);
+        ReferenceBox box(529, 377);
+        box.frame();
+        reportMilestone();
+        return 0;
+    }
+#endif
     const bool stay = argc > 1 && std::strcmp(argv[1], "stay") == 0;
     QApplication application(argc, argv);
     QWidget window;

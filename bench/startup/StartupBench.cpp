@@ -1,11 +1,15 @@
 // Start-up under X: from starting the program to its window on the screen
 // with its controls (the button drawn, caption and all), and on to its view
 // initialised (black), each beside a bare Qt window with one button in the
-// same place coming up. Each a process of its own, started in turn round by
-// round on the X server at $DISPLAY, the screen polled through shared memory.
-// The root window must be black (Xvfb -br), so that a window's place can be
-// seen to be clear before each start.
+// same place coming up, and beside the OpenGL driver alone in a Qt program
+// (its libraries loaded, then a context and a first frame, nothing else in the
+// way): the floor under the view's readiness, which no overlap of the window
+// and the driver can go below. Each a process of its own, started in turn
+// round by round on the X server at $DISPLAY, the screen polled through shared
+// memory. The root window must be black (Xvfb -br), so that a window's place
+// can be seen to be clear before each start.
 
+#include "ProbeLaunch.h"
 #include "Process.h"
 #include "Rounds.h"
 #include "RoundsReporter.h"
@@ -55,20 +59,24 @@ void startToVisible(benchmark::State &state, XScreen &screen)
     const std::unique_ptr<XScreen::Area> view = screen.area(kViewCentre);
     if (!button || !view)
         return state.SkipWithError("no shared image for the screen");
-    Spread ours, bare, ratio, initialised, initialisedRatio;
+    Spread ours, bare, ratio, initialised, initialisedRatio, driver, driverRatio;
     int round = 0;
     try {
         for (auto _ : state) {
             Launch program, theirs;
+            double driverMs = 0;
             inTurn(round++,
                    {[&] { program = launch(*button, view.get(), BOXVIEWER_EXECUTABLE, {}); },
-                    [&] { theirs = launch(*button, nullptr, BARE_PROBE, {"stay"}); }});
+                    [&] { theirs = launch(*button, nullptr, BARE_PROBE, {"stay"}); },
+                    [&] { driverMs = launchProbe(DRIVER_PROBE, {"driver"}).seconds * 1e3; }});
             state.SetIterationTime(program.visibleMs / 1e3);
             ours.add(program.visibleMs);
             bare.add(theirs.visibleMs);
             ratio.add(program.visibleMs / theirs.visibleMs);
             initialised.add(program.initialisedMs);
             initialisedRatio.add(program.initialisedMs / theirs.visibleMs);
+            driver.add(driverMs);
+            driverRatio.add(driverMs / theirs.visibleMs);
         }
     } catch (const std::exception &e) {
         return state.SkipWithError(e.what());
@@ -78,6 +86,8 @@ void startToVisible(benchmark::State &state, XScreen &screen)
     ratio.report(state, "ratio");
     initialised.report(state, "initialised");
     initialisedRatio.report(state, "initialised_ratio");
+    driver.report(state, "driver");
+    driverRatio.report(state, "driver_ratio");
 }
 
 } // namespace
@@ -98,7 +108,9 @@ int main(int argc, char **argv)
            {"bare", "bare window with a button, ms"},
            {"ratio", "viewer / bare window"},
            {"initialised", "viewer: start to view initialised, ms"},
-           {"initialised_ratio", "view initialised / bare window visible"}}}},
+           {"initialised_ratio", "view initialised / bare window visible"},
+           {"driver", "driver alone: start to its first frame, ms"},
+           {"driver_ratio", "driver alone / bare window visible (the floor)"}}}},
         {{"StartToVisible", "ratio", 1.3, "start -> window visible under X / bare window, wall"},
          {"StartToVisible", "initialised_ratio", 1.6,
           "start -> view initialised / bare window visible, wall"}});
