@@ -183,26 +183,3 @@ QString AccessibleSpinEditLine::text(QAccessible::Text t) const
     }
     return QAccessibleWidget::text(t);
 }
-
-void tellSpinTextChanged(TSpinEdit &spin, const QString &before)
-{
-    // Reading the value costs a pass over the text: none while nobody listens.
-    if (!QAccessible::isActive())
-        return;
-    QAccessibleTextUpdateEvent text(&spin, 0, before, spin.text());
-    QAccessible::updateAccessibility(&text);
-    QAccessibleValueChangeEvent value(&spin, spin.Value());
-    QAccessible::updateAccessibility(&value);
-}
-
-void tellSpinCursorMoved(TSpinEdit &spin, int position)
-{
-    QAccessibleTextCursorEvent moved(&spin, position);
-    QAccessible::updateAccessibility(&moved);
-}
-
-void tellSpinDescriptionChanged(TSpinEdit &spin)
-{
-    QAccessibleEvent described(&spin, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&described);
-}

@@ -63,11 +63,3 @@ public:
     QAccessible::State state() const override;
     QString text(QAccessible::Text t) const override;
 };
-
-// What a spin edit tells assistive technology, from the spin button itself: its text
-// (and with it its value) replaced `before` with what it shows now, its cursor moved,
-// its description or note changed. Nothing is sent while no
-// assistive technology listens.
-void tellSpinTextChanged(TSpinEdit &spin, const QString &before);
-void tellSpinCursorMoved(TSpinEdit &spin, int position);
-void tellSpinDescriptionChanged(TSpinEdit &spin);

@@ -1,11 +1,11 @@
 #include "toolkit/TSpinEdit.h"
 
-#include "AccessibleSpinEdit.h"
 #include "TextLengthLimit.h"
 #include "ToolkitAccessibility.h"
 #include "toolkit/SpinArrowButton.h"
 #include "toolkit/SpinText.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -27,6 +27,33 @@ constexpr int arrowColumnWidth = 15;
 bool isEnterKey(const QKeyEvent &key)
 {
     return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+}
+
+// What a spin edit tells assistive technology, from the spin button itself: its text
+// (and with it its value) replaced `before` with what it shows now, its cursor moved,
+// its description or note changed. Nothing is sent while no assistive technology
+// listens.
+void tellSpinTextChanged(TSpinEdit &spin, const QString &before)
+{
+    // Reading the value costs a pass over the text: none while nobody listens.
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleTextUpdateEvent text(&spin, 0, before, spin.text());
+    QAccessible::updateAccessibility(&text);
+    QAccessibleValueChangeEvent value(&spin, spin.Value());
+    QAccessible::updateAccessibility(&value);
+}
+
+void tellSpinCursorMoved(TSpinEdit &spin, int position)
+{
+    QAccessibleTextCursorEvent moved(&spin, position);
+    QAccessible::updateAccessibility(&moved);
+}
+
+void tellSpinDescriptionChanged(TSpinEdit &spin)
+{
+    QAccessibleEvent described(&spin, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&described);
 }
 
 // Whether typing this text is let through: ASCII digits, signs, the decimal separator and
