@@ -479,6 +479,24 @@ TEST_F(ViewGestures, NothingAfterAFailureAndNoMessage)
     EXPECT_EQ(log->texts(), std::vector<std::string>{"driver.loadRetainedMode() failed"});
 }
 
+TEST_F(ViewGestures, NothingWhileTheViewIsDisabledAndAgainOnceEnabled)
+{
+    showAt(kAhead);
+    const std::unique_ptr<QPointingDevice> screen(
+        QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen));
+    form->dxdraw->setEnabled(false);
+    send({press({200, 150}), moveTo({260, 190}), release({260, 190}), wheel(120), pinch(0.5)});
+    QTest::touchEvent(form->dxdraw, screen.get()).press(0, {200, 150});
+    QTest::touchEvent(form->dxdraw, screen.get()).move(0, {260, 150});
+    QTest::touchEvent(form->dxdraw, screen.get()).release(0, {260, 150});
+    EXPECT_EQ(shown(), kAhead);
+    EXPECT_TRUE(m_changes.empty());
+
+    form->dxdraw->setEnabled(true);
+    send(wheel(120));
+    EXPECT_NE(shown(), kAhead);
+}
+
 TEST_F(ViewGestures, NothingWhileAnArrowButtonIsHeld)
 {
     showAt(kAhead);

@@ -1,6 +1,6 @@
 #include "QueuedInput.h"
 #include "SurfaceScale.h"
-#include "ViewGestures.h"
+#include "ViewInput.h"
 #include "ViewStateText.h"
 
 #include <QEvent>
@@ -41,8 +41,7 @@ std::pair<QString, QString> currentExceptionText()
 TDXDraw::TDXDraw(QWidget *parent) : TDXDraw(nullptr, parent) {}
 
 TDXDraw::TDXDraw(std::unique_ptr<display::DisplayDriver> driver, QWidget *parent)
-    : QWidget(parent), m_gestures(std::make_unique<display::ViewGestures>()),
-      m_session(std::move(driver))
+    : QWidget(parent), m_input(std::make_unique<display::ViewInput>()), m_session(std::move(driver))
 {
     // Every pixel is painted here, from the back surface or the background colour.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -119,7 +118,10 @@ void TDXDraw::watchWindow()
 
 bool TDXDraw::event(QEvent *event)
 {
-    if (gestureEvent(event))
+    const display::ViewInput::Read input = m_input->read(*event, Initialized() && isEnabled());
+    if (input.gesture)
+        emit OnGesture(this, *input.gesture);
+    if (input.taken)
         return true;
     switch (event->type()) {
     case QEvent::ParentChange:

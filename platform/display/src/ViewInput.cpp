@@ -1,111 +1,91 @@
-// The view's input: the mouse, the wheel, touch, a touchpad's pinch and keys over it, read
-// as gesture steps (ViewGestures) and raised as OnGesture once the view is initialised.
-// Before that, and after a failure, the view takes none of it: it goes on to the window.
+#include "ViewInput.h"
 
-#include "ViewGestures.h"
-
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QTouchEvent>
 #include <QWheelEvent>
-#include <display/TDXDraw.h>
 #include <vector>
 
-void TDXDraw::report(const std::optional<display::ViewGesture> &gesture)
+namespace display {
+
+namespace {
+
+ViewInput::Read taken(QEvent &event, std::optional<ViewGesture> gesture)
 {
-    if (gesture)
-        emit OnGesture(this, *gesture);
+    event.accept();
+    return {true, gesture};
 }
 
-void TDXDraw::mousePressEvent(QMouseEvent *event)
-{
-    if (!Initialized())
-        return QWidget::mousePressEvent(event);
-    event->accept();
-    report(m_gestures->press(event->button(), event->modifiers(), event->position()));
-}
+} // namespace
 
-void TDXDraw::mouseMoveEvent(QMouseEvent *event)
+ViewInput::Read ViewInput::read(QEvent &event, bool taking)
 {
-    if (!Initialized())
-        return QWidget::mouseMoveEvent(event);
-    event->accept();
-    report(m_gestures->move(event->buttons(), event->position()));
-}
-
-void TDXDraw::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (!Initialized())
-        return QWidget::mouseReleaseEvent(event);
-    event->accept();
-    report(m_gestures->release(event->button()));
-}
-
-void TDXDraw::wheelEvent(QWheelEvent *event)
-{
-    if (!Initialized())
-        return QWidget::wheelEvent(event);
+    switch (event.type()) {
+    // A double click is a press like any other: only a drag is a gesture.
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        if (!taking)
+            return {};
+        const auto &mouse = static_cast<const QMouseEvent &>(event);
+        return taken(event, m_gestures.press(mouse.button(), mouse.modifiers(), mouse.position()));
+    }
+    case QEvent::MouseMove: {
+        if (!taking)
+            return {};
+        const auto &mouse = static_cast<const QMouseEvent &>(event);
+        return taken(event, m_gestures.move(mouse.buttons(), mouse.position()));
+    }
+    case QEvent::MouseButtonRelease:
+        if (!taking)
+            return {};
+        return taken(event, m_gestures.release(static_cast<const QMouseEvent &>(event).button()));
     // Taken whole: the window behind has nothing to scroll.
-    event->accept();
-    report(m_gestures->wheel(event->angleDelta().y()));
-}
-
-void TDXDraw::keyPressEvent(QKeyEvent *event)
-{
-    std::optional<display::ViewGesture> gesture;
-    if (Initialized())
-        gesture = m_gestures->key(event->key(), event->modifiers());
-    if (!gesture)
-        return QWidget::keyPressEvent(event);
-    event->accept();
-    report(gesture);
-}
-
-void TDXDraw::focusOutEvent(QFocusEvent *event)
-{
-    report(m_gestures->interrupt());
-    QWidget::focusOutEvent(event);
-}
-
-bool TDXDraw::gestureEvent(QEvent *event)
-{
-    switch (event->type()) {
+    case QEvent::Wheel:
+        if (!taking)
+            return {};
+        return taken(event,
+                     m_gestures.wheel(static_cast<const QWheelEvent &>(event).angleDelta().y()));
+    // A key that is none of the view's goes on, as keys do, to the window.
+    case QEvent::KeyPress: {
+        if (!taking)
+            return {};
+        const auto &key = static_cast<const QKeyEvent &>(event);
+        if (auto gesture = m_gestures.key(key.key(), key.modifiers()))
+            return taken(event, gesture);
+        return {};
+    }
+    case QEvent::FocusOut:
     // A modal window (the error box of a failed step) takes the pointer: the drag's release
     // would go to it.
     case QEvent::WindowBlocked:
-        report(m_gestures->interrupt());
-        return false;
+        return {false, m_gestures.interrupt()};
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd: {
-        auto *touch = static_cast<QTouchEvent *>(event);
+        const auto &touch = static_cast<const QTouchEvent &>(event);
         // A touchpad's fingers scroll or pinch through their own events.
-        if (!Initialized() || touch->deviceType() != QInputDevice::DeviceType::TouchScreen)
-            return false;
+        if (!taking || touch.deviceType() != QInputDevice::DeviceType::TouchScreen)
+            return {};
         std::vector<QPointF> down;
-        for (const QEventPoint &point : touch->points())
-            if (point.state() != QEventPoint::Released)
-                down.push_back(point.position());
-        event->accept();
-        report(
-            m_gestures->touch(event->type() == QEvent::TouchEnd ? std::vector<QPointF>() : down));
-        return true;
+        if (event.type() != QEvent::TouchEnd)
+            for (const QEventPoint &point : touch.points())
+                if (point.state() != QEventPoint::Released)
+                    down.push_back(point.position());
+        return taken(event, m_gestures.touch(down));
     }
     case QEvent::TouchCancel:
-        report(m_gestures->interrupt());
-        return true;
+        return taken(event, m_gestures.interrupt());
     case QEvent::NativeGesture: {
-        auto *native = static_cast<QNativeGestureEvent *>(event);
-        if (!Initialized() || native->gestureType() != Qt::ZoomNativeGesture)
-            return false;
-        event->accept();
+        const auto &native = static_cast<const QNativeGestureEvent &>(event);
+        if (!taking || native.gestureType() != Qt::ZoomNativeGesture)
+            return {};
         // The value is how much larger the view's content is to show, since the last step.
-        report(m_gestures->pinch(1.0 + native->value()));
-        return true;
+        return taken(event, m_gestures.pinch(1.0 + native.value()));
     }
     default:
-        return false;
+        return {};
     }
 }
+
+} // namespace display

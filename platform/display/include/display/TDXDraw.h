@@ -15,7 +15,7 @@
 #include <retained/D3DRM.h>
 
 namespace display {
-class ViewGestures;
+class ViewInput;
 }
 
 // The 3D view: a control that owns every drawing and retained-mode object of
@@ -205,18 +205,8 @@ protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    // Touch, a touchpad's pinch and a modal window's opening, which come to event():
-    // true when handled.
-    bool gestureEvent(QEvent *event);
-    void report(const std::optional<display::ViewGesture> &gesture);
     void watchWindow();
     void initializeQueued();
     QSize devicePixels(qreal ratio) const;
@@ -264,7 +254,7 @@ private:
     // Read once at initialisation: the device's name and kind do not change.
     QString m_deviceText;
     QImage m_picture;
-    std::unique_ptr<display::ViewGestures> m_gestures;
+    std::unique_ptr<display::ViewInput> m_input;
     display::DisplaySession m_session;
 };
 
