@@ -67,7 +67,9 @@ public:
             throw std::runtime_error("the main window did not appear");
         m_window = *window;
         m_origin = m_x->clientOrigin(m_window);
-        if (!XSession::waitFor([&] { return row().pixel(264, 0) == 0xff000000u; }, 30s))
+        // The window painted and its view black: a mapped window shows the black root
+        // window through it until its first paint.
+        if (!XSession::waitFor([&] { return shownInitialised(*m_x, m_origin); }, 30s))
             throw std::runtime_error("the view never turned black");
         // Looking along +z with y up, from x = kStart / 10.
         enter(kS3, "10");
