@@ -11,7 +11,7 @@ namespace display {
 
 namespace {
 
-ViewInput::Read taken(QEvent &event, std::optional<ViewGesture> gesture)
+ViewInput::Read take(QEvent &event, std::optional<ViewGesture> gesture)
 {
     event.accept();
     return {true, gesture};
@@ -28,31 +28,31 @@ ViewInput::Read ViewInput::read(QEvent &event, bool taking)
         if (!taking)
             return {};
         const auto &mouse = static_cast<const QMouseEvent &>(event);
-        return taken(event, m_gestures.press(mouse.button(), mouse.modifiers(), mouse.position()));
+        return take(event, m_gestures.press(mouse.button(), mouse.modifiers(), mouse.position()));
     }
     case QEvent::MouseMove: {
         if (!taking)
             return {};
         const auto &mouse = static_cast<const QMouseEvent &>(event);
-        return taken(event, m_gestures.move(mouse.buttons(), mouse.position()));
+        return take(event, m_gestures.move(mouse.buttons(), mouse.position()));
     }
     case QEvent::MouseButtonRelease:
         if (!taking)
             return {};
-        return taken(event, m_gestures.release(static_cast<const QMouseEvent &>(event).button()));
+        return take(event, m_gestures.release(static_cast<const QMouseEvent &>(event).button()));
     // Taken whole: the window behind has nothing to scroll.
     case QEvent::Wheel:
         if (!taking)
             return {};
-        return taken(event,
-                     m_gestures.wheel(static_cast<const QWheelEvent &>(event).angleDelta().y()));
+        return take(event,
+                    m_gestures.wheel(static_cast<const QWheelEvent &>(event).angleDelta().y()));
     // A key that is none of the view's goes on, as keys do, to the window.
     case QEvent::KeyPress: {
         if (!taking)
             return {};
         const auto &key = static_cast<const QKeyEvent &>(event);
         if (auto gesture = m_gestures.key(key.key(), key.modifiers()))
-            return taken(event, gesture);
+            return take(event, gesture);
         return {};
     }
     case QEvent::FocusOut:
@@ -72,16 +72,16 @@ ViewInput::Read ViewInput::read(QEvent &event, bool taking)
             for (const QEventPoint &point : touch.points())
                 if (point.state() != QEventPoint::Released)
                     down.push_back(point.position());
-        return taken(event, m_gestures.touch(down));
+        return take(event, m_gestures.touch(down));
     }
     case QEvent::TouchCancel:
-        return taken(event, m_gestures.interrupt());
+        return take(event, m_gestures.interrupt());
     case QEvent::NativeGesture: {
         const auto &native = static_cast<const QNativeGestureEvent &>(event);
         if (!taking || native.gestureType() != Qt::ZoomNativeGesture)
             return {};
         // The value is how much larger the view's content is to show, since the last step.
-        return taken(event, m_gestures.pinch(1.0 + native.value()));
+        return take(event, m_gestures.pinch(1.0 + native.value()));
     }
     default:
         return {};
