@@ -4,12 +4,12 @@
 // OpenGL widget drawing the same box, whose Up and Down keys move its camera
 // as sx does. The viewer waits for the next vertical blank before it
 // presents; so does one peer, on the viewer's own clock, and that is the
-// figure's peer; another
-// presents at once, for scale. The three run at once, each key in turn round
-// by round. Every key of a round falls at the same place in the refresh
-// period, a place that moves across the period from round to round: a clock
-// of the screen's rate ticks at the same instants in every program, so the
-// three wait alike and a round's ratios compare like with like.
+// figure's peer; another presents at once, for scale. The three run at once,
+// each key in turn round by round. Every key of a round falls at the same
+// place in the refresh period, a place that moves across the period from
+// round to round: a clock of the screen's rate ticks at the same instants in
+// every program, so the three wait alike and a round's ratios compare like
+// with like.
 
 #include "Process.h"
 #include "Rounds.h"
