@@ -2,6 +2,7 @@
 
 #include "AccessibleAnnouncement.h"
 #include "AccessibleLabel.h"
+#include "AccessiblePopupMenu.h"
 #include "AccessibleSpinEdit.h"
 
 #include <QAccessible>
@@ -10,6 +11,7 @@
 #include <toolkit/DescriptionAnnouncer.h>
 #include <toolkit/TForm.h>
 #include <toolkit/TLabel.h>
+#include <toolkit/TPopupMenu.h>
 #include <toolkit/TSpinEdit.h>
 
 namespace {
@@ -25,6 +27,8 @@ QAccessibleInterface *toolkitInterface(const QString &className, QObject *object
         return new AccessibleSpinEdit(static_cast<TSpinEdit *>(widget));
     if (className == u"TLabel")
         return new AccessibleLabel(static_cast<TLabel *>(widget));
+    if (className == u"TPopupMenu")
+        return new AccessiblePopupMenu(static_cast<TPopupMenu *>(widget));
     if (className == u"DescriptionAnnouncer")
         return new AccessibleAnnouncement(static_cast<DescriptionAnnouncer *>(widget));
     // Qt takes a top-level plain widget for a panel ("filler"); a form is a window.
