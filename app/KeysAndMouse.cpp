@@ -22,7 +22,7 @@ const KeyUse kWindow[] = {
     {"F1", "Show these keys"},
     {"F6", "Move the keyboard focus to the view, and back"},
     {"Tab, Shift+Tab", "Move the keyboard focus from control to control"},
-    {"Ctrl+W", "Close the window"},
+    {"Ctrl+W, Ctrl+F4", "Close the window"},
     {"Ctrl+Q", "Quit"},
 };
 
