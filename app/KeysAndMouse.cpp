@@ -12,24 +12,24 @@ const KeyUse kView[] = {
     {"Arrow keys", "Turn the camera five degrees"},
     {"Shift+arrow keys", "Move the camera sideways and up and down"},
     {"+ (or =), -", "Bring the camera a notch nearer, or farther"},
-    {"Home", "Put back the camera the set-up left, at (2, 7, 0)"},
+    {"Home", "Back to the camera the set-up left, at (2, 7, 0)"},
     {"Ctrl+C", "Copy the picture"},
-    {"Ctrl+V", "Paste a camera line (Copy camera, in the view's menu, makes one)"},
+    {"Ctrl+V", "Paste a camera line, as Copy camera makes one"},
 };
 
 const KeyUse kWindow[] = {
     {"Ctrl+S", "Save the picture as a PNG file"},
     {"F1", "Show these keys"},
-    {"F6", "Move the keyboard focus to the view, and back"},
-    {"Tab, Shift+Tab", "Move the keyboard focus from control to control"},
+    {"F6", "Move the keyboard focus to the view and back"},
+    {"Tab, Shift+Tab", "Move the keyboard focus between controls"},
     {"Ctrl+W, Ctrl+F4", "Close the window"},
     {"Ctrl+Q", "Quit"},
 };
 
 const KeyUse kSpinEdits[] = {
     {"Up, Down, wheel", "Step the value by one"},
-    {"Digits, +, -", "Type a value: every change moves the camera at once"},
-    {"Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+Z", "Select, copy, cut, paste, undo in the text"},
+    {"Digits, +, -", "Type a value; the camera follows at once"},
+    {"Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+Z", "Select, copy, cut, paste, undo"},
 };
 
 const KeyUse kButton[] = {
@@ -37,7 +37,7 @@ const KeyUse kButton[] = {
 };
 
 const KeyUse kKeyList[] = {
-    {"Ctrl+A, Ctrl+C", "Select every row, copy the rows selected"},
+    {"Ctrl+A, Ctrl+C", "Select every row, copy those selected"},
     {"Escape", "Close the list"},
 };
 

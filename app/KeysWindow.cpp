@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QStringList>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
@@ -27,7 +28,6 @@ KeysWindow::KeysWindow(QWidget *parent) : QDialog(parent), m_list(new QTreeWidge
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setRootIsDecorated(false);
     m_list->setItemsExpandable(false);
-    m_list->setWordWrap(true);
     for (const KeyPlace &place : keysAndMouse()) {
         auto *group = new QTreeWidgetItem(m_list, {QString::fromUtf8(place.where)});
         group->setFirstColumnSpanned(true);
@@ -39,6 +39,10 @@ KeysWindow::KeysWindow(QWidget *parent) : QDialog(parent), m_list(new QTreeWidge
     }
     m_list->expandAll();
     m_list->resizeColumnToContents(0);
+    m_list->resizeColumnToContents(1);
+    // Every row whole, without a scroll bar across.
+    m_list->setMinimumWidth(m_list->header()->length() + 2 * m_list->frameWidth() +
+                            m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     m_list->setCurrentItem(m_list->topLevelItem(0));
 
     auto *copy = new QAction(m_list); // owned by the list, where the key acts
@@ -53,7 +57,7 @@ KeysWindow::KeysWindow(QWidget *parent) : QDialog(parent), m_list(new QTreeWidge
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_list);
     layout->addWidget(buttons);
-    resize(560, 520);
+    resize(sizeHint().width(), 520);
     m_list->setFocus();
 }
 

@@ -105,11 +105,14 @@ void TForm1::wireEvents()
 void TForm1::makeCommands()
 {
     m_viewMenu = new TPopupMenu(this); // owned by the form
+    // Its window's name too, which the window system shows nowhere but tells a test.
+    m_viewMenu->setWindowTitle(QStringLiteral("3D view"));
     m_viewMenu->setAccessibleName(QStringLiteral("3D view"));
     m_viewMenu->setAccessibleDescription(
         QStringLiteral("Keep the picture, share the camera, see the keys"));
     // Each command, its key, and where the key acts: the window, or the view while it
-    // has the focus (whose Ctrl+C and Ctrl+V are not a spin edit's text's).
+    // has the focus (whose Ctrl+C and Ctrl+V are not a spin edit's text's). A line after
+    // the picture's commands and after the camera's.
     struct Command
     {
         QAction *&action;
@@ -117,15 +120,16 @@ void TForm1::makeCommands()
         QKeySequence key;
         QWidget *keyTarget; // none: the menu only
         void (TForm1::*run)();
+        bool endsGroup;
     };
     const Command commands[] = {
-        {m_savePicture, "Save picture…", QKeySequence::Save, this, &TForm1::savePicture},
-        {m_copyPicture, "Copy picture", QKeySequence::Copy, dxdraw, &TForm1::copyPicture},
-        {m_copyCamera, "Copy camera", {}, nullptr, &TForm1::copyCamera},
-        {m_pasteCamera, "Paste camera", QKeySequence::Paste, dxdraw, &TForm1::pasteCamera},
+        {m_savePicture, "Save picture…", QKeySequence::Save, this, &TForm1::savePicture, false},
+        {m_copyPicture, "Copy picture", QKeySequence::Copy, dxdraw, &TForm1::copyPicture, true},
+        {m_copyCamera, "Copy camera", {}, nullptr, &TForm1::copyCamera, false},
+        {m_pasteCamera, "Paste camera", QKeySequence::Paste, dxdraw, &TForm1::pasteCamera, false},
         // Home is the view's own key (a gesture); the menu only shows it.
-        {m_resetCamera, "Reset camera", Qt::Key_Home, nullptr, &TForm1::resetCamera},
-        {m_showKeys, "Keys and mouse…", QKeySequence::HelpContents, this, &TForm1::showKeys},
+        {m_resetCamera, "Reset camera", Qt::Key_Home, nullptr, &TForm1::resetCamera, true},
+        {m_showKeys, "Keys and mouse…", QKeySequence::HelpContents, this, &TForm1::showKeys, false},
     };
     for (const Command &command : commands) {
         auto *action = new QAction(QString::fromUtf8(command.text), this); // owned by the form
@@ -138,6 +142,8 @@ void TForm1::makeCommands()
                 [this, run = command.run] { runHandler([&] { (this->*run)(); }); });
         m_viewMenu->addAction(action);
         command.action = action;
+        if (command.endsGroup)
+            m_viewMenu->addSeparator();
     }
     connect(dxdraw, &TDXDraw::stateChanged, this, &TForm1::followViewState);
     followViewState();

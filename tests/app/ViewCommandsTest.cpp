@@ -186,14 +186,20 @@ TEST_F(ViewCommands, TheMenuOffersEachCommandWithItsKey)
 {
     std::vector<std::pair<std::string, std::string>> offered;
     for (QAction *action : form->viewMenu()->actions())
-        offered.emplace_back(action->text().toStdString(),
-                             action->shortcut().toString(QKeySequence::PortableText).toStdString());
+        if (action->isSeparator())
+            offered.emplace_back("-", "");
+        else
+            offered.emplace_back(
+                action->text().toStdString(),
+                action->shortcut().toString(QKeySequence::PortableText).toStdString());
     EXPECT_EQ(offered, (std::vector<std::pair<std::string, std::string>>{
                            {"Save picture…", "Ctrl+S"},
                            {"Copy picture", "Ctrl+C"},
+                           {"-", ""},
                            {"Copy camera", ""},
                            {"Paste camera", "Ctrl+V"},
                            {"Reset camera", "Home"},
+                           {"-", ""},
                            {"Keys and mouse…", "F1"},
                        }));
 }
