@@ -123,7 +123,9 @@ const char kViewUse[] =
     "middle button, to move it sideways; turn the wheel or pinch to bring it nearer or "
     "farther. Esc during a drag puts the camera back. Once the view is clicked: the arrow keys "
     "turn the camera, Shift and the arrow keys move it, + and - bring it nearer and farther, "
-    "Home puts it back where it started. The nine spin edits follow each move.";
+    "Home puts it back where it started. The nine spin edits follow each move. A right click, "
+    "or the Menu key, opens its menu: save or copy the picture, copy or paste the camera. F1 "
+    "lists every key.";
 
 TEST_F(ExplainingWindow, TheViewNamesItsStateThenTheRecordingDeviceThenItsGestures)
 {
