@@ -22,14 +22,16 @@ const KeyUse kWindow[] = {
     {"F1", "Show these keys"},
     {"F6", "Move the keyboard focus to the view and back"},
     {"Tab, Shift+Tab", "Move the keyboard focus between controls"},
-    {"Ctrl+W, Ctrl+F4", "Close the window"},
+    {"Ctrl+W", "Close the window"},
     {"Ctrl+Q", "Quit"},
 };
 
 const KeyUse kSpinEdits[] = {
     {"Up, Down, wheel", "Step the value by one"},
     {"Digits, +, -", "Type a value; the camera follows at once"},
-    {"Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+Z", "Select, copy, cut, paste, undo"},
+    {"Left, Right, Home, End, Backspace, Delete", "Move in the text and edit it"},
+    {"Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V", "Select all, copy, cut, paste"},
+    {"Ctrl+Z, Ctrl+Shift+Z", "Undo, redo"},
 };
 
 const KeyUse kButton[] = {

@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <ViewHand.h>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -531,7 +532,9 @@ TEST_F(ViewCommands, TheListIsATreeAScreenReaderReadsRowByRow)
     EXPECT_EQ(keys->focusWidget(), keys->list()) << "the list has the keys";
 }
 
-// Each key bound in the window, as the toolkit names it: one of the keys a row lists.
+// Each key the window binds is one a row lists: every key of a command, and for a key of
+// the desktop's (the form's Close and Quit), one of the keys the platform gives it (Qt's
+// offscreen platform gives Close Ctrl+F4 beside the Linux desktops' Ctrl+W).
 TEST_F(ViewCommands, EveryKeyTheWindowBindsIsInTheList)
 {
     showAt(kAhead);
@@ -541,15 +544,28 @@ TEST_F(ViewCommands, EveryKeyTheWindowBindsIsInTheList)
         for (const KeyUse &use : place.uses)
             for (const QString &one : QString::fromUtf8(use.keys).split(QStringLiteral(", ")))
                 listed.insert(one.toStdString());
-    QList<QKeySequence> bound;
+    const auto isListed = [&](const QKeySequence &key) {
+        return listed.count(key.toString(QKeySequence::PortableText).toStdString()) > 0;
+    };
+    const auto named = [](const QList<QKeySequence> &keys) {
+        QStringList names;
+        for (const QKeySequence &key : keys)
+            names << key.toString();
+        return names.join(QStringLiteral(", ")).toStdString();
+    };
+    int bound = 0;
     for (const QAction *action : form->findChildren<QAction *>())
-        bound += action->shortcuts();
-    for (const QShortcut *shortcut : form->findChildren<QShortcut *>())
-        bound += shortcut->keys();
-    ASSERT_FALSE(bound.empty());
-    for (const QKeySequence &key : bound)
-        EXPECT_TRUE(listed.count(key.toString(QKeySequence::PortableText).toStdString()))
-            << key.toString().toStdString() << " is not in the list";
+        for (const QKeySequence &key : action->shortcuts()) {
+            ++bound;
+            EXPECT_TRUE(isListed(key)) << named({key}) << " is not in the list";
+        }
+    for (const QShortcut *shortcut : form->findChildren<QShortcut *>()) {
+        const QList<QKeySequence> keys = shortcut->keys();
+        bound += keys.isEmpty() ? 0 : 1;
+        EXPECT_TRUE(keys.isEmpty() || std::any_of(keys.begin(), keys.end(), isListed))
+            << "none of " << named(keys) << " is in the list";
+    }
+    EXPECT_GE(bound, 6) << "the commands' keys and the form's";
 }
 
 } // namespace

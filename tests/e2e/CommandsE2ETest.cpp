@@ -315,7 +315,6 @@ TEST_F(CommandsE2E, F1OpensAWindowListingEveryKeyAndEscapeClosesIt)
                             "F6",
                             "Tab, Shift+Tab",
                             "Ctrl+W",
-                            "Ctrl+F4",
                             "Ctrl+Q",
                             "Up, Down",
                             "Digits",
