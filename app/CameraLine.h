@@ -13,7 +13,7 @@
 // as a line copied from an editor or a terminal carries. Nothing else: no other word, no
 // hexadecimal, no decimal point, no second line.
 
-#include "CameraValues.h"
+#include <camera/CameraValues.h>
 
 #include <QString>
 #include <QStringView>

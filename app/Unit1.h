@@ -10,13 +10,13 @@
 // follows as after typing.
 
 #include "CameraGestures.h"
-#include "CameraValues.h"
-#include "OrientationFault.h"
 #include "PicturePacer.h"
-#include "ViewDescription.h"
 
 #include <QImage>
 #include <QString>
+#include <camera/CameraValues.h>
+#include <camera/OrientationFault.h>
+#include <camera/ViewDescription.h>
 #include <display/ViewGesture.h>
 #include <functional>
 #include <memory>

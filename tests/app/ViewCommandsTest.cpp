@@ -7,7 +7,7 @@
 #include "RecordingWindow.h"
 
 #include <CameraLine.h>
-#include <CameraValues.h>
+#include <camera/CameraValues.h>
 #include <CaseName.h>
 #include <ErrorBoxCloser.h>
 #include <KeysAndMouse.h>
