@@ -102,6 +102,9 @@ INSTANTIATE_TEST_SUITE_P(Controls, AccessibleControl, ::testing::ValuesIn(kContr
 TEST_F(ExplainingWindow, EveryControlOfTheWindowHasAnAccessibleNameAndDescription)
 {
     for (QWidget *widget : form->findChildren<QWidget *>()) {
+        // A notification is no control: it has words only once it has said them.
+        if (QAccessible::queryAccessibleInterface(widget)->role() == QAccessible::Notification)
+            continue;
         const std::string which = widget->objectName().isEmpty()
                                       ? std::string(widget->metaObject()->className()) + " in " +
                                             widget->parentWidget()->objectName().toStdString()

@@ -7,6 +7,7 @@
 
 #include <AskedToolTip.h>
 #include <CaseName.h>
+#include <HandRests.h>
 #include <QAccessible>
 #include <QApplication>
 #include <QTest>
@@ -131,8 +132,10 @@ protected:
         ASSERT_TRUE(form->dxdraw->Initialized()) << form->dxdraw->stateText().toStdString();
     }
 
+    // What the view says of itself once the hand rests.
     std::string description() const
     {
+        handRests(form.get());
         return QAccessible::queryAccessibleInterface(form->dxdraw)
             ->text(QAccessible::Description)
             .toStdString();

@@ -1,11 +1,13 @@
 // The window as a screen reader user meets it, read through Qt's accessibility
 // interfaces as its AT-SPI bridge reads them: a frame, spin buttons with values
 // and the captions that head them; a value set through them moves the camera;
-// and the view's description, told and announced when and only when it changes.
+// and the view's description, told and announced once the hand rests, when and only
+// when it changes.
 
 #include "RecordingWindow.h"
 
 #include <ActiveAccessibility.h>
+#include <HandRests.h>
 #include <QAccessible>
 #include <QLineEdit>
 #include <QString>
@@ -149,58 +151,85 @@ protected:
     }
 };
 
-TEST_F(ViewAnnouncement, IsToldOnlyWhenTheDescriptionChanges)
+TEST_F(ViewAnnouncement, IsToldOnceTheHandRestsAndOnlyWhenTheDescriptionChanges)
 {
     EXPECT_EQ(description(), "What the camera sees. Nothing has been drawn yet.");
     QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_EQ(announced(), 0) << "not before the rest";
+    handRests(form.get());
     const std::string first = description();
     EXPECT_EQ(first, "What the camera sees: the box at the bottom, filling about 4% of the view, "
                      "showing its front and top faces.");
     EXPECT_EQ(announced(), 1);
 
     QTest::mouseClick(form->Button1, Qt::LeftButton); // the same picture again
+    handRests(form.get());
     EXPECT_EQ(announced(), 1);
 
     standAt("0");
+    handRests(form.get());
     EXPECT_EQ(description(), "What the camera sees: the box in the centre, filling about 6% of "
                              "the view, showing its front face.");
     EXPECT_EQ(announced(), 2);
     standAt("1"); // a tenth nearer: the same words
+    handRests(form.get());
     EXPECT_EQ(announced(), 2);
     standAt("160");
+    handRests(form.get());
     EXPECT_EQ(description(), "What the camera sees: nothing. The camera is inside the box.");
     EXPECT_EQ(announced(), 3);
 }
 
-TEST_F(ViewAnnouncement, AGestureStepTellsEachChangedValueOnceAndTheDescriptionFollows)
+// What a gesture step sends to assistive technology: nothing while the hand moves (each
+// step rewrites several spin edits, none of them the focus); once it rests, each changed
+// value once and the view's new description.
+TEST_F(ViewAnnouncement, AGestureSendsNothingPerStepAndEachChangedValueOnceAtRest)
 {
     standAt("0");
+    handRests(form.get());
     std::vector<QString> before;
     std::vector<TSpinEdit *> spins{form->sx, form->sy, form->sz, form->s1, form->s2,
                                    form->s3, form->s4, form->s5, form->s6};
     for (TSpinEdit *spin : spins)
         before.push_back(spin->text());
-    accessibility::clear();
-    // One motion of a drag turns the camera round the box: several values at once.
+    // A drag round the box, step by step, and the keys on the view it leaves focused.
     ViewHand hand(form->dxdraw);
-    hand.send({press({264, 188}), moveTo({364, 188})});
+    hand.send(press({264, 188}));
+    accessibility::clear();
+    std::vector<size_t> perStep;
+    for (int x = 274; x <= 364; x += 10) {
+        hand.send(moveTo({double(x), 188}));
+        perStep.push_back(accessibility::sent().size());
+        accessibility::clear();
+    }
+    hand.send(release({364, 188}));
+    for (int i = 0; i < 5; ++i) {
+        hand.send(key(Qt::Key_Left));
+        perStep.push_back(accessibility::sent().size());
+        accessibility::clear();
+    }
+    EXPECT_EQ(perStep, std::vector<size_t>(15, 0));
+    EXPECT_EQ(announced(), 0);
+
+    ASSERT_TRUE(handRests(form.get()));
     int changed = 0;
     for (size_t i = 0; i < spins.size(); ++i) {
         const bool differs = spins[i]->text() != before[i];
         changed += differs ? 1 : 0;
         EXPECT_EQ(accessibility::count(spins[i], QAccessible::ValueChanged), differs ? 1 : 0)
             << spins[i]->objectName().toStdString();
+        EXPECT_EQ(accessibility::count(spins[i], QAccessible::TextUpdated), differs ? 1 : 0)
+            << spins[i]->objectName().toStdString();
     }
     EXPECT_GE(changed, 3);
-    // Turned fifty degrees round it, the camera to the left: its left face now shows.
+    // Turned round it, the camera to the left: its left face now shows.
     EXPECT_EQ(announced(), 1);
-    EXPECT_EQ(description(), "What the camera sees: the box in the centre, filling about 7% of "
+    EXPECT_EQ(description(), "What the camera sees: the box in the centre, filling about 6% of "
                              "the view, showing its front and left faces.");
-    hand.send(release({364, 188}));
 }
 
-// A screen reader speaks what it is told in order: the new value of the focused spin edit,
-// then what the camera sees now.
+// A screen reader speaks what it is told in order: the new value of the focused spin edit
+// at once, then, at the rest, what the camera sees now.
 TEST_F(ViewAnnouncement, ComesAfterTheValueThatChangedIt)
 {
     form->s3->setText("10");
@@ -208,6 +237,8 @@ TEST_F(ViewAnnouncement, ComesAfterTheValueThatChangedIt)
     form->sz->setFocus(Qt::TabFocusReason);
     accessibility::clear();
     QTest::keyClick(form->sz, Qt::Key_Up);
+    EXPECT_EQ(accessibility::count(form->sz, QAccessible::ValueChanged), 1) << "at once";
+    handRests(form.get());
     const std::vector<accessibility::Sent> sent = accessibility::sent();
     const auto at = [&](QObject *object, QAccessible::Event type) {
         return std::find_if(sent.begin(), sent.end(),

@@ -8,6 +8,7 @@
 #include "SpinEditFixture.h"
 
 #include <ActiveAccessibility.h>
+#include <HandRests.h>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -17,6 +18,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <toolkit/Announcer.h>
+#include <toolkit/InputRest.h>
 #include <toolkit/SpinArrowButton.h>
 #include <toolkit/TForm.h>
 #include <toolkit/TLabel.h>
@@ -82,6 +85,8 @@ TEST_F(SpinButton, ItsLineEditIsNoSecondTextNorFocusButReadsAsTheSpinEdit)
     spin().setAccessibleDescription("Where it stands");
     spin().setAccessibleNote("Not now.");
     spin().setText("7");
+    m_window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
     spin().setFocus(Qt::TabFocusReason);
     QAccessibleInterface *line = QAccessible::queryAccessibleInterface(&edit());
     ASSERT_NE(line, nullptr);
@@ -307,15 +312,91 @@ TEST_F(SpinButton, TextSelectionAndCursorFollowTheLineEdit)
     EXPECT_EQ(changes(), 0);
 }
 
-TEST_F(SpinButton, TellsAssistiveTechnologyOfEachValueChange)
+// A screen reader follows the focused control's every change. The others' are told once
+// the hand rests, in one text and one value event each: a gesture writing several of them
+// each step would flood it.
+TEST_F(SpinButton, TellsEachChangeAtOnceWithTheFocusAndOnceTheHandRestsWithout)
 {
     if (!accessibility::activate())
         GTEST_SKIP() << "this platform has no accessibility to turn on";
     face(); // a client has asked for it
+    const auto told = [&](QAccessible::Event type) { return accessibility::count(&spin(), type); };
     accessibility::clear();
-    spin().setText("3");
-    QTest::keyClick(&edit(), Qt::Key_Up);
-    EXPECT_EQ(accessibility::count(&spin(), QAccessible::ValueChanged), 2);
+    for (int i = 0; i < 3; ++i)
+        spin().stepUp();
+    EXPECT_EQ(told(QAccessible::ValueChanged), 0) << "without the focus: not during the burst";
+    EXPECT_EQ(told(QAccessible::TextUpdated), 0);
+    ASSERT_TRUE(handRests(&spin()));
+    EXPECT_EQ(told(QAccessible::ValueChanged), 1);
+    EXPECT_EQ(told(QAccessible::TextUpdated), 1);
+    EXPECT_EQ(told(QAccessible::TextCaretMoved), 0) << "a caret away from the focus is no news";
+    EXPECT_EQ(value()->currentValue().toInt(), 3);
+
+    // Changed away from the focus, then focused: told before the focus is.
+    auto *other = new QLineEdit(&m_window); // owned by m_window
+    other->move(10, 50);
+    other->show();
+    m_window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
+    other->setFocus(Qt::TabFocusReason);
+    spin().stepUp();
+    accessibility::clear();
+    spin().setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(told(QAccessible::ValueChanged), 1);
+    EXPECT_FALSE(InputRest::of(&spin()).waiting(&spin()));
+
+    accessibility::clear();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(&spin(), Qt::Key_Up);
+    EXPECT_EQ(told(QAccessible::ValueChanged), 3) << "with the focus: each at once";
+    EXPECT_EQ(told(QAccessible::TextUpdated), 3);
+    EXPECT_FALSE(handRests(&spin())) << "nothing left for the rest";
+}
+
+// Turned by the wheel without the focus, a spin edit's new value would go unheard: it says
+// its name and value once the wheel rests. With the focus its value is spoken already.
+TEST_F(SpinButton, TurnedByTheWheelWithoutTheFocusSaysItsNameAndValueAtRest)
+{
+    if (!accessibility::activate())
+        GTEST_SKIP() << "this platform has no accessibility to turn on";
+    spin().setAccessibleName("Position x");
+    auto *other = new QLineEdit(&m_window); // owned by m_window
+    other->move(10, 50);
+    other->show();
+    m_window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
+    other->setFocus(Qt::TabFocusReason);
+    const auto turn = [&](int notches) {
+        const QPointF at(5, 5);
+        QWheelEvent wheel(at, spin().mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&spin(), &wheel);
+    };
+    turn(1);
+    turn(2);
+    Announcer *announcer = spin().announcerIfAny();
+    ASSERT_NE(announcer, nullptr);
+    QAccessibleInterface *notification = QAccessible::queryAccessibleInterface(announcer);
+    EXPECT_EQ(notification->role(), QAccessible::Notification);
+    EXPECT_EQ(notification->parent(), face());
+    EXPECT_EQ(face()->indexOfChild(notification), 2) << "after the arrow buttons";
+    accessibility::clear();
+    ASSERT_TRUE(handRests(&spin()));
+    EXPECT_EQ(accessibility::count(announcer, QAccessible::ObjectShow), 1);
+    EXPECT_EQ(notification->text(QAccessible::Name), "Position x");
+    EXPECT_EQ(notification->text(QAccessible::Description), "3");
+    // Its value is told before it is announced.
+    const std::vector<accessibility::Sent> sent = accessibility::sent();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().object, announcer);
+    EXPECT_EQ(accessibility::count(&spin(), QAccessible::ValueChanged), 1);
+
+    spin().setFocus(Qt::TabFocusReason);
+    turn(1);
+    accessibility::clear();
+    handRests(&spin());
+    EXPECT_EQ(accessibility::count(announcer, QAccessible::ObjectShow), 0) << "focused";
+    EXPECT_EQ(spin().text(), "4");
 }
 
 // Every way the text changes, and what the spin button tells of it: a screen reader

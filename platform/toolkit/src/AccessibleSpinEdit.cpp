@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <toolkit/Announcer.h>
 #include <toolkit/SpinArrowButton.h>
 #include <toolkit/SpinText.h>
 #include <toolkit/TLabel.h>
@@ -77,7 +78,11 @@ void *AccessibleSpinEdit::interface_cast(QAccessible::InterfaceType t)
 
 QList<QWidget *> AccessibleSpinEdit::parts() const
 {
-    return {spin()->upButton(), spin()->downButton()};
+    QList<QWidget *> all{spin()->upButton(), spin()->downButton()};
+    // Once it has spoken, its notification too.
+    if (Announcer *announcer = spin()->announcerIfAny())
+        all.append(announcer);
+    return all;
 }
 
 int AccessibleSpinEdit::childCount() const

@@ -14,7 +14,8 @@ class TSpinEdit;
 // the whole 32-bit range. A value set through it is written in plain decimal as one edit
 // by the user, clamped into the range: one OnChange, none when the text already reads as
 // that value. The actions step as the arrow keys do. Its children are the two arrow
-// buttons; the line edit that holds the text is no child of its own.
+// buttons, and its notification once it has said anything; the line edit that holds the
+// text is no child of its own.
 class AccessibleSpinEdit : public QAccessibleWidget, public QAccessibleValueInterface
 {
 public:

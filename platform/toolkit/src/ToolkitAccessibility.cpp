@@ -7,7 +7,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QLineEdit>
-#include <toolkit/DescriptionAnnouncer.h>
+#include <toolkit/Announcer.h>
 #include <toolkit/TForm.h>
 #include <toolkit/TLabel.h>
 #include <toolkit/TSpinEdit.h>
@@ -25,8 +25,9 @@ QAccessibleInterface *toolkitInterface(const QString &className, QObject *object
         return new AccessibleSpinEdit(static_cast<TSpinEdit *>(widget));
     if (className == u"TLabel")
         return new AccessibleLabel(static_cast<TLabel *>(widget));
-    if (className == u"DescriptionAnnouncer")
-        return new AccessibleAnnouncement(static_cast<DescriptionAnnouncer *>(widget));
+    // Whatever the announcer says (its subclasses reach here by this name).
+    if (className == u"Announcer")
+        return new AccessibleAnnouncement(static_cast<Announcer *>(widget));
     // Qt takes a top-level plain widget for a panel ("filler"); a form is a window.
     if (className == u"TForm")
         return new QAccessibleWidget(widget, QAccessible::Window);
