@@ -5,6 +5,16 @@ OrientationFault classifyOrientation(const D3DVECTOR &direction, const D3DVECTOR
     return retained::orientationAxes(direction.x, direction.y, direction.z, up.x, up.y, up.z).fault;
 }
 
+OrientationFault upVectorFault(OrientationFault fault, const D3DVECTOR &up)
+{
+    if (fault != OrientationFault::ZeroDirection)
+        return fault;
+    // Beside a direction of its own, a zero up vector is the fault left.
+    const D3DVECTOR ahead{0, 0, 1};
+    return classifyOrientation(ahead, up) == OrientationFault::ZeroUp ? OrientationFault::ZeroUp
+                                                                      : fault;
+}
+
 QString orientationFaultText(OrientationFault fault)
 {
     switch (fault) {

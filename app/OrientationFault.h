@@ -17,5 +17,10 @@ using OrientationFault = retained::OrientationFault;
 // named before a zero up vector.
 OrientationFault classifyOrientation(const D3DVECTOR &direction, const D3DVECTOR &up);
 
+// What the up vector's controls name of fault: a zero direction beside a zero up vector is
+// named as the up vector's, so each control speaks of its own vector; any other fault as
+// it stands, the only one the camera has.
+OrientationFault upVectorFault(OrientationFault fault, const D3DVECTOR &up);
+
 // The one sentence the orientation controls show for fault; empty for None.
 QString orientationFaultText(OrientationFault fault);

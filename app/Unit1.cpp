@@ -49,9 +49,10 @@ TForm1::TForm1(QWidget *parent)
     Label2->setHeadedControls({sx, sy, sz});
     Label1->setHeadedControls({s1, s2, s3, s4, s5, s6});
     // The controls start at zero, which already leaves the camera as it is.
-    showOrientationFault(classifyOrientation(
-        {sceneValue(s1->Value()), sceneValue(s2->Value()), sceneValue(s3->Value())},
-        {sceneValue(s4->Value()), sceneValue(s5->Value()), sceneValue(s6->Value())}));
+    const D3DVECTOR up{sceneValue(s4->Value()), sceneValue(s5->Value()), sceneValue(s6->Value())};
+    const OrientationFault fault = classifyOrientation(
+        {sceneValue(s1->Value()), sceneValue(s2->Value()), sceneValue(s3->Value())}, up);
+    showOrientationFault(fault, upVectorFault(fault, up));
     // The first tab stop has the focus when the window first shows.
     Button1->setFocus();
 }
@@ -241,8 +242,9 @@ void TForm1::UpdateCamera()
     if (camera)
         camera->SetOrientation(scene, dx, dy, dz, ux, uy, uz);
     const OrientationFault fault = classifyOrientation({dx, dy, dz}, {ux, uy, uz});
-    if (fault != m_orientationFault)
-        showOrientationFault(fault);
+    const OrientationFault upFault = upVectorFault(fault, {ux, uy, uz});
+    if (fault != m_orientationFault || upFault != m_upVectorFault)
+        showOrientationFault(fault, upFault);
 
     m_pictures.request();
 }
@@ -255,12 +257,18 @@ void TForm1::RenderAndPresent()
     describeView();
 }
 
-void TForm1::showOrientationFault(OrientationFault fault)
+void TForm1::showOrientationFault(OrientationFault fault, OrientationFault upFault)
 {
     m_orientationFault = fault;
-    const QString text = orientationFaultText(fault);
-    for (TSpinEdit *spin : {s1, s2, s3, s4, s5, s6}) {
-        spin->setToolTip(text);
+    m_upVectorFault = upFault;
+    const std::pair<TSpinEdit *, OrientationFault> fields[] = {
+        {s1, fault}, {s2, fault}, {s3, fault}, {s4, upFault}, {s5, upFault}, {s6, upFault},
+    };
+    for (const auto &[spin, named] : fields) {
+        const QString text = orientationFaultText(named);
+        // Setting a tooltip tells of it again, unchanged or not.
+        if (spin->toolTip() != text)
+            spin->setToolTip(text);
         // A screen reader user never hovers: the focused edit says it too.
         spin->setAccessibleNote(text);
     }

@@ -107,7 +107,8 @@ public:
 
 private:
     void wireEvents();
-    void showOrientationFault(OrientationFault fault);
+    // The direction's controls name fault, the up vector's upFault.
+    void showOrientationFault(OrientationFault fault, OrientationFault upFault);
     void describeView();
     // The camera frame's position and orientation; nothing without a camera.
     std::optional<CameraPose> cameraInEffect() const;
@@ -119,6 +120,7 @@ private:
 
     std::unique_ptr<Ui::TForm1> m_ui;
     OrientationFault m_orientationFault = OrientationFault::None;
+    OrientationFault m_upVectorFault = OrientationFault::None;
     // Where dxdrawInitialize put the box; nothing before it has run.
     std::optional<BoxVolume> m_box;
     // What the view's description last said; nothing before the first picture.

@@ -100,15 +100,16 @@ struct Step
 };
 
 const std::string kView = "notification 3D view.";
-const std::string kOrientation = "Camera orientation, in tenths of a unit ";
-const std::string kPosition = "Camera position, in tenths of a unit ";
+const std::string kOrientation = "Camera orientation, in tenths of a unit panel.";
+const std::string kPosition = "Camera position, in tenths of a unit panel.";
 const std::string kDirectionZero = " The direction is zero: the camera keeps its last orientation.";
 const std::string kUpZero = " The up vector is zero: the camera keeps its last orientation.";
 
-// A spin edit as it is announced: its label, its name, its value and its role.
-std::string spinButton(const std::string &label, const char *name, const char *value)
+// A spin edit as it is announced, as the toolkit's own spin box is: its name, its value and
+// its role.
+std::string spinButton(const char *name, const char *value)
 {
-    return label + name + ' ' + value + " spin button.";
+    return std::string(name) + ' ' + value + " spin button.";
 }
 
 const Step kSteps[] = {
@@ -120,10 +121,11 @@ const Step kSteps[] = {
      {"space"},
      {kView, "What the camera sees: the box at the bottom, filling about 4% of the view, "
              "showing its front and top faces."}},
+    // The group, with the unit, is said once, on entering it.
     {"TabToS1",
      {"Tab"},
-     {spinButton(kOrientation, "Camera direction x, in tenths of a unit", "0"),
-      "The x part of the direction the camera looks in; 10 is one unit." + kDirectionZero}},
+     {kOrientation, spinButton("Camera direction x", "0"),
+      "The x part of the direction the camera looks in." + kDirectionZero}},
     // The camera goes to the spin edits' place, the origin, keeping its orientation.
     {"UpInS1",
      {"Up"},
@@ -133,34 +135,32 @@ const Step kSteps[] = {
     {"DownInS1", {"Down"}, {"0"}},
     {"TabToS2",
      {"Tab"},
-     {spinButton(kOrientation, "Camera direction y, in tenths of a unit", "0"),
-      "The y part of the direction the camera looks in; 10 is one unit." + kDirectionZero}},
+     {spinButton("Camera direction y", "0"),
+      "The y part of the direction the camera looks in." + kDirectionZero}},
     {"TabToS3",
      {"Tab"},
-     {spinButton(kOrientation, "Camera direction z, in tenths of a unit", "0"),
-      "The z part of the direction the camera looks in; 10 is one unit." + kDirectionZero}},
+     {spinButton("Camera direction z", "0"),
+      "The z part of the direction the camera looks in." + kDirectionZero}},
     // With no up vector the camera keeps its orientation: the view does not change.
     {"Type1InS3", {"1"}, {"1"}},
     {"Type0InS3", {"0"}, {"10"}},
+    // The up vector's controls speak of the up vector.
     {"TabToS4",
      {"Tab"},
-     {spinButton(kOrientation, "Camera up vector x, in tenths of a unit", "0"),
-      "The x part of the camera's up vector, which way is up in the view; 10 is one unit." +
-          kUpZero}},
+     {spinButton("Camera up vector x", "0"),
+      "The x part of the camera's up vector, which way is up in the view." + kUpZero}},
     {"TabToS5",
      {"Tab"},
-     {spinButton(kOrientation, "Camera up vector y, in tenths of a unit", "0"),
-      "The y part of the camera's up vector, which way is up in the view; 10 is one unit." +
-          kUpZero}},
+     {spinButton("Camera up vector y", "0"),
+      "The y part of the camera's up vector, which way is up in the view." + kUpZero}},
     {"TabToS6",
      {"Tab"},
-     {spinButton(kOrientation, "Camera up vector z, in tenths of a unit", "0"),
-      "The z part of the camera's up vector, which way is up in the view; 10 is one unit." +
-          kUpZero}},
+     {spinButton("Camera up vector z", "0"),
+      "The z part of the camera's up vector, which way is up in the view." + kUpZero}},
     {"TabToSx",
      {"Tab"},
-     {spinButton(kPosition, "Camera position x, in tenths of a unit", "0"),
-      "Where the camera stands along the x axis; 10 is one unit."}},
+     {kPosition, spinButton("Camera position x", "0"),
+      "Where the camera stands along the x axis."}},
     {"Type6InSx", {"6"}, {"6"}},
     // Six units to the right: the box lies left of the centre, its right face turned to
     // the camera.
@@ -171,12 +171,10 @@ const Step kSteps[] = {
       "front and right faces."}},
     {"TabToSy",
      {"Tab"},
-     {spinButton(kPosition, "Camera position y, in tenths of a unit", "0"),
-      "Where the camera stands along the y axis; 10 is one unit."}},
+     {spinButton("Camera position y", "0"), "Where the camera stands along the y axis."}},
     {"TabToSz",
      {"Tab"},
-     {spinButton(kPosition, "Camera position z, in tenths of a unit", "0"),
-      "Where the camera stands along the z axis; 10 is one unit."}},
+     {spinButton("Camera position z", "0"), "Where the camera stands along the z axis."}},
     // Back round to the button; everything said before is said by now.
     {"TabToTheButton", {"Tab"}, {"Render + Flip push button.", "Render and show the scene."}},
 };

@@ -1,6 +1,6 @@
 // The window as a screen reader user meets it, read through Qt's accessibility
 // interfaces as its AT-SPI bridge reads them: a frame, spin buttons with values
-// and the captions that head them; a value set through them moves the camera;
+// in the groups their captions name; a value set through them moves the camera;
 // and the view's description, told and announced once the hand rests, when and only
 // when it changes.
 
@@ -30,25 +30,35 @@ QAccessibleInterface *face(QObject *object)
     return QAccessible::queryAccessibleInterface(object);
 }
 
-std::vector<std::string>
-namesOf(const QList<QPair<QAccessibleInterface *, QAccessible::Relation>> &related)
+std::vector<std::string> childrenOf(QAccessibleInterface *face)
 {
-    std::vector<std::string> names;
-    for (const auto &[other, relation] : related)
-        names.push_back(other->object()->objectName().toStdString());
-    return names;
+    std::vector<std::string> children;
+    for (int i = 0; i < face->childCount(); ++i)
+        children.push_back(face->child(i)->object()->objectName().toStdString());
+    return children;
 }
 
-TEST_F(AccessibleWindow, IsAFrameNamedByItsCaptionHoldingEveryControl)
+// The unit is said once, by the group, as a screen reader enters it; each spin edit by its
+// own short name.
+TEST_F(AccessibleWindow, IsAFrameNamedByItsCaptionHoldingTheControlsAndTwoGroups)
 {
     QAccessibleInterface *window = face(form.get());
     EXPECT_EQ(window->role(), QAccessible::Window);
     EXPECT_EQ(window->text(QAccessible::Name), "Form1");
-    std::vector<std::string> children;
-    for (int i = 0; i < window->childCount(); ++i)
-        children.push_back(window->child(i)->object()->objectName().toStdString());
-    EXPECT_EQ(children, (std::vector<std::string>{"Label1", "Label2", "dxdraw", "Button1", "s1",
-                                                  "s2", "s3", "s4", "s5", "s6", "sx", "sy", "sz"}));
+    EXPECT_EQ(childrenOf(window),
+              (std::vector<std::string>{"Label1", "Label2", "dxdraw", "Button1"}));
+    for (QWidget *caption :
+         {static_cast<QWidget *>(form->Label1), static_cast<QWidget *>(form->Label2)})
+        EXPECT_EQ(face(caption)->role(), QAccessible::Grouping);
+    EXPECT_EQ(face(form->Label2)->text(QAccessible::Name), "Camera position, in tenths of a unit");
+    EXPECT_EQ(childrenOf(face(form->Label2)), (std::vector<std::string>{"sx", "sy", "sz"}));
+    EXPECT_EQ(face(form->Label1)->text(QAccessible::Name),
+              "Camera orientation, in tenths of a unit");
+    EXPECT_EQ(childrenOf(face(form->Label1)),
+              (std::vector<std::string>{"s1", "s2", "s3", "s4", "s5", "s6"}));
+    for (TSpinEdit *spin : form->findChildren<TSpinEdit *>())
+        EXPECT_TRUE(face(spin)->relations(QAccessible::Label).isEmpty())
+            << spin->objectName().toStdString() << ": its group names it once";
 }
 
 TEST_F(AccessibleWindow, EverySpinEditIsASpinButtonWithTheWhole32BitRange)
@@ -66,21 +76,6 @@ TEST_F(AccessibleWindow, EverySpinEditIsASpinButtonWithTheWhole32BitRange)
         EXPECT_EQ(value->maximumValue().toInt(), std::numeric_limits<int>::max()) << name;
         EXPECT_EQ(value->minimumStepSize().toInt(), 1) << name;
     }
-}
-
-TEST_F(AccessibleWindow, EachCaptionLabelsTheControlsBelowIt)
-{
-    EXPECT_EQ(namesOf(face(form->Label2)->relations(QAccessible::Labelled)),
-              (std::vector<std::string>{"sx", "sy", "sz"}));
-    EXPECT_EQ(namesOf(face(form->Label1)->relations(QAccessible::Labelled)),
-              (std::vector<std::string>{"s1", "s2", "s3", "s4", "s5", "s6"}));
-    for (TSpinEdit *spin : {form->sx, form->sy, form->sz})
-        EXPECT_EQ(namesOf(face(spin)->relations(QAccessible::Label)),
-                  std::vector<std::string>{"Label2"});
-    for (TSpinEdit *spin : {form->s1, form->s2, form->s3, form->s4, form->s5, form->s6})
-        EXPECT_EQ(namesOf(face(spin)->relations(QAccessible::Label)),
-                  std::vector<std::string>{"Label1"});
-    EXPECT_TRUE(face(form->Button1)->relations(QAccessible::Label).isEmpty());
 }
 
 TEST_F(AccessibleWindow, AValueSetThroughTheSpinButtonMovesTheCameraOnce)

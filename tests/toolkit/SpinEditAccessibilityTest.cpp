@@ -523,38 +523,62 @@ TEST_F(SpinButton, TellsOfTheFocusItsNoteAndItsCaretFromTheSpinButton)
     EXPECT_EQ(accessibility::count(&spin(), QAccessible::TextCaretMoved), 1);
 }
 
-TEST(Caption, LabelsTheControlsItHeadsAndTheyAreLabelledByIt)
+// A caption that heads controls is the group that holds them: a screen reader names the
+// group once, on entering it, and each control by its own name, never the caption again.
+TEST(Caption, IsTheGroupThatHoldsTheControlsItHeads)
 {
-    QWidget window;
+    TForm window;
+    window.resize(300, 200);
     auto *label = new TLabel(&window); // all owned by window
     label->setText("Camera Position (*10)");
+    label->setGeometry(10, 10, 100, 13);
     auto *first = new TSpinEdit(&window);
+    first->move(10, 30);
     auto *second = new TSpinEdit(&window);
+    second->move(10, 60);
     auto *other = new TSpinEdit(&window);
+    other->move(150, 30);
+    auto *plain = new TLabel(&window);
+    plain->setText("Note");
+    plain->move(150, 100);
     label->setHeadedControls({first, second});
+    window.show();
+    const auto face = [](QObject *object) { return QAccessible::queryAccessibleInterface(object); };
 
-    QAccessibleInterface *caption = QAccessible::queryAccessibleInterface(label);
-    EXPECT_EQ(caption->role(), QAccessible::StaticText);
-    EXPECT_EQ(caption->text(QAccessible::Name), "Camera Position (*10)") << "its text names it";
-    std::vector<QObject *> labelled;
-    for (const auto &[face, relation] : caption->relations(QAccessible::Labelled)) {
-        EXPECT_EQ(relation, QAccessible::Labelled);
-        labelled.push_back(face->object());
+    QAccessibleInterface *group = face(label);
+    EXPECT_EQ(group->role(), QAccessible::Grouping);
+    EXPECT_EQ(group->text(QAccessible::Name), "Camera Position (*10)") << "its text names it";
+    ASSERT_EQ(group->childCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QAccessibleInterface *member = group->child(i);
+        EXPECT_EQ(member->object(), (i == 0 ? first : second));
+        EXPECT_EQ(member->parent(), group);
+        EXPECT_EQ(group->indexOfChild(member), i);
+        EXPECT_TRUE(member->relations(QAccessible::Label).isEmpty()) << "the group names it";
     }
-    EXPECT_EQ(labelled, (std::vector<QObject *>{first, second}));
+    EXPECT_TRUE(group->relations(QAccessible::Labelled).isEmpty());
+    // What points at a control finds it through its group.
+    EXPECT_TRUE(group->rect().contains(face(second)->rect()));
+    EXPECT_EQ(face(&window)->childAt(face(second)->rect().center().x(),
+                                     face(second)->rect().center().y()),
+              group);
+    EXPECT_EQ(group->childAt(face(second)->rect().center().x(), face(second)->rect().center().y()),
+              face(second));
 
-    for (TSpinEdit *spin : {first, second}) {
-        const auto labels =
-            QAccessible::queryAccessibleInterface(spin)->relations(QAccessible::Label);
-        ASSERT_EQ(labels.size(), 1);
-        EXPECT_EQ(labels[0].first, caption);
-        EXPECT_EQ(labels[0].second, QAccessible::Label);
+    // The window holds the group and what no group holds, each once.
+    QAccessibleInterface *frame = face(&window);
+    std::vector<QObject *> children;
+    for (int i = 0; i < frame->childCount(); ++i) {
+        children.push_back(frame->child(i)->object());
+        EXPECT_EQ(frame->indexOfChild(frame->child(i)), i);
     }
-    EXPECT_TRUE(
-        QAccessible::queryAccessibleInterface(other)->relations(QAccessible::Label).isEmpty());
+    EXPECT_EQ(children, (std::vector<QObject *>{label, other, plain}));
+    EXPECT_EQ(face(other)->parent(), frame);
+    EXPECT_EQ(face(plain)->role(), QAccessible::StaticText) << "heading nothing, it is text";
 
     delete second;
     EXPECT_EQ(label->headedControls(), (QList<QWidget *>{first}));
+    EXPECT_EQ(group->childCount(), 1);
 }
 
 TEST(Caption, AnAccessibleNameOfItsOwnNamesIt)

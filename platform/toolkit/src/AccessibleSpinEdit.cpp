@@ -1,5 +1,7 @@
 #include "AccessibleSpinEdit.h"
 
+#include "AccessibleLabel.h"
+
 #include <QLineEdit>
 #include <algorithm>
 #include <cmath>
@@ -50,21 +52,12 @@ QString AccessibleSpinEdit::text(QAccessible::Text t) const
     return own.isEmpty() ? note : own + u' ' + note;
 }
 
-QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
-AccessibleSpinEdit::relations(QAccessible::Relation match) const
+QAccessibleInterface *AccessibleSpinEdit::parent() const
 {
-    auto related = QAccessibleWidget::relations(match);
-    if (!(match & QAccessible::Label) || !spin()->parentWidget())
-        return related;
-    // The captions beside it that head it.
-    for (TLabel *label :
-         spin()->parentWidget()->findChildren<TLabel *>(Qt::FindDirectChildrenOnly)) {
-        if (!label->headedControls().contains(spin()))
-            continue;
-        if (QAccessibleInterface *face = QAccessible::queryAccessibleInterface(label))
-            related.append({face, QAccessible::Label});
-    }
-    return related;
+    // Held by the group its caption heads, which says the caption once for all of them.
+    if (TLabel *heading = AccessibleLabel::headingOf(spin()))
+        return QAccessible::queryAccessibleInterface(heading);
+    return QAccessibleWidget::parent();
 }
 
 void *AccessibleSpinEdit::interface_cast(QAccessible::InterfaceType t)

@@ -1,11 +1,11 @@
 #include "ToolkitAccessibility.h"
 
 #include "AccessibleAnnouncement.h"
+#include "AccessibleForm.h"
 #include "AccessibleLabel.h"
 #include "AccessibleSpinEdit.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QLineEdit>
 #include <toolkit/Announcer.h>
 #include <toolkit/TForm.h>
@@ -28,9 +28,8 @@ QAccessibleInterface *toolkitInterface(const QString &className, QObject *object
     // Whatever the announcer says (its subclasses reach here by this name).
     if (className == u"Announcer")
         return new AccessibleAnnouncement(static_cast<Announcer *>(widget));
-    // Qt takes a top-level plain widget for a panel ("filler"); a form is a window.
     if (className == u"TForm")
-        return new QAccessibleWidget(widget, QAccessible::Window);
+        return new AccessibleForm(static_cast<TForm *>(widget));
     // The spin edit's own line edit: the spin edit speaks for it.
     if (className == u"QLineEdit" && qobject_cast<TSpinEdit *>(widget->parentWidget()))
         return new AccessibleSpinEditLine(static_cast<QLineEdit *>(widget));
