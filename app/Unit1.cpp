@@ -10,6 +10,7 @@
 #include <scene/ViewerBox.h>
 #include <toolkit/DescriptionAnnouncer.h>
 #include <toolkit/HandlerBoundary.h>
+#include <toolkit/PaneFocus.h>
 #include <toolkit/SpinArrowButton.h>
 #include <toolkit/TButton.h>
 #include <toolkit/TLabel.h>
@@ -53,6 +54,8 @@ TForm1::TForm1(QWidget *parent)
     const OrientationFault fault = classifyOrientation(
         {sceneValue(s1->Value()), sceneValue(s2->Value()), sceneValue(s3->Value())}, up);
     showOrientationFault(fault, upVectorFault(fault, up));
+    // F6 takes the keys to the view, which is no tab stop, and back.
+    new PaneFocus(dxdraw); // owned by the window
     // The first tab stop has the focus when the window first shows.
     Button1->setFocus();
 }

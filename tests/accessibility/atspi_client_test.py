@@ -31,6 +31,10 @@ PROGRAM = None
 TIMEOUT = 20.0
 
 POSITION = "Camera position, in tenths of a unit"
+# What the view says, once set up, of the keys it takes, after what the camera sees.
+KEYS = (" Keys: the arrows turn the camera around the box, Shift and the arrows move it, plus "
+        "and minus bring it nearer and farther, Home puts it back where it started, F6 goes "
+        "back to the controls.")
 ORIENTATION = "Camera orientation, in tenths of a unit"
 SPINS = [
     # (name, the group that holds it), in the window's order s1 ... s6, sx, sy, sz.
@@ -187,8 +191,9 @@ class ScreenReaderTest(unittest.TestCase):
         described = "object:property-change:accessible-description"
         self.addCleanup(lambda: [self.set_value(name, 0) for name in (direction_z, position_x, up_y)
                                  if self.spin(name).queryValue().currentValue != 0])
+        self.assertEqual(self.view().getRoleName(), "canvas")
         self.assertEqual(self.view().description,
-                         "What the camera sees. Nothing has been drawn yet.")
+                         "What the camera sees. Nothing has been drawn yet." + KEYS)
 
         # The camera at the origin looking along +z: the box ahead, drawn, described.
         self.events.clear()
@@ -197,7 +202,7 @@ class ScreenReaderTest(unittest.TestCase):
         self.assertTrue(wait_for(lambda: self.count(described, "3D view") > 0))
         self.assertEqual(self.view().description,
                          "What the camera sees: the box in the centre, filling about 6% of the "
-                         "view, showing its front face.")
+                         "view, showing its front face." + KEYS)
         # Another control's change comes after every event of the first one's.
         self.set_value(up_y, 10)
         self.assertEqual(self.count(changed, direction_z), 1, "one change, one OnChange")

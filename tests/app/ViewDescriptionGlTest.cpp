@@ -132,13 +132,12 @@ protected:
         ASSERT_TRUE(form->dxdraw->Initialized()) << form->dxdraw->stateText().toStdString();
     }
 
-    // What the view says of itself once the hand rests.
+    // What the view says the camera sees once the hand rests (a screen reader hears the
+    // keys it takes after it).
     std::string description() const
     {
         handRests(form.get());
-        return QAccessible::queryAccessibleInterface(form->dxdraw)
-            ->text(QAccessible::Description)
-            .toStdString();
+        return form->dxdraw->accessibleDescription().toStdString();
     }
 
     void aim(const Aim &a)

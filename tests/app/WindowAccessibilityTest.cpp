@@ -131,10 +131,8 @@ protected:
     {
         return form->dxdraw->findChild<DescriptionAnnouncer *>();
     }
-    std::string description() const
-    {
-        return face(form->dxdraw)->text(QAccessible::Description).toStdString();
-    }
+    // What the camera sees, as the view says it (the keys it takes follow).
+    std::string description() const { return form->dxdraw->accessibleDescription().toStdString(); }
 
     // Looking along +z from (0, 0, z), in tenths.
     void standAt(const char *z)

@@ -130,9 +130,10 @@ TEST_F(ExplainingWindow, RendersSetNoTooltipWhileTheFaultStaysTheSame)
 const char kViewUse[] =
     "Drag to turn the camera around the box; drag with Shift held, or with the right or "
     "middle button, to move it sideways; turn the wheel or pinch to bring it nearer or "
-    "farther. Esc during a drag puts the camera back. Once the view is clicked: the arrow keys "
-    "turn the camera, Shift and the arrow keys move it, + and - bring it nearer and farther, "
-    "Home puts it back where it started. The nine spin edits follow each move.";
+    "farther. Esc during a drag puts the camera back. Once the view has the keys (a click, or "
+    "F6): the arrow keys turn the camera, Shift and the arrow keys move it, + and - bring it "
+    "nearer and farther, Home puts it back where it started; F6 again goes back to the "
+    "controls. The nine spin edits follow each move.";
 
 TEST_F(ExplainingWindow, TheViewNamesItsStateThenTheRecordingDeviceThenItsGestures)
 {
