@@ -84,8 +84,14 @@ void TForm1::wireEvents()
             [this](QObject *sender, const display::ViewGesture &gesture) {
                 runHandler([&] { dxdrawGesture(sender, gesture); });
             });
-    // The view's own queued initialisation goes through the same boundary.
-    dxdraw->setEventBoundary([](const std::function<void()> &run) { runHandler(run); });
+    // The view's own queued initialisation goes through the same boundary; a set-up that
+    // fails also hands the box its technical cause, and the view says what is left of it.
+    dxdraw->setEventBoundary([this](const std::function<void()> &run) {
+        runHandler(run, [this] { return dxdraw->failureCause(); });
+        if (dxdraw->state() == TDXDraw::State::Failed)
+            m_viewDescription->setDescription(
+                failureDescription(dxdraw->failureMessage(), dxdraw->failureCause()));
+    });
 }
 
 void TForm1::dxdrawInitialize(QObject *)
@@ -188,8 +194,25 @@ void TForm1::dxdrawGesture(QObject *, const display::ViewGesture &gesture)
                                       {viewport->GetField(), viewport->GetFront(),
                                        viewport->GetBack(), dxdraw->width(), dxdraw->height()},
                                       *m_home};
-    if (const auto values = m_gestures.step(gesture, cameraStart(*camera, cameraValues()), scene))
+    const CameraStart now = cameraStart(*camera, cameraValues());
+    const MoveKind kind = moveKind(gesture.kind);
+    // The burst's first move: what it did is told from here.
+    if (kind != MoveKind::None && !m_viewDescription->confirming())
+        m_burst = {now, 0, MoveKind::None};
+    if (const auto values = m_gestures.step(gesture, now, scene))
         writeCamera(*values);
+    if (kind == MoveKind::None)
+        return;
+    m_burst.kinds |= static_cast<std::uint8_t>(kind);
+    m_burst.last = kind;
+    // Heard once the hand rests, should what the camera sees be said in the same words.
+    m_viewDescription->confirm([this, burst = m_burst] {
+        const std::optional<CameraPose> end = cameraInEffect();
+        if (!end || !m_box)
+            return QString();
+        return moveConfirmation(burst.kinds, burst.last, burst.start, *end,
+                                (m_box->min + m_box->max) / 2.0);
+    });
 }
 
 bool TForm1::arrowButtonHeld() const

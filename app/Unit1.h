@@ -11,6 +11,7 @@
 
 #include "CameraGestures.h"
 #include "CameraValues.h"
+#include "MoveConfirmation.h"
 #include "OrientationFault.h"
 #include "PicturePacer.h"
 #include "ViewDescription.h"
@@ -86,7 +87,9 @@ public slots:
     // A gesture's step on the view: the camera's new place and aim, worked out
     // from the camera in effect, written into the nine spin edits. Nothing
     // before the set-up has run, after a failure, while an arrow button of a
-    // spin edit is held or while a modal window is open.
+    // spin edit is held or while a modal window is open. Once the hand rests,
+    // a screen reader hears what the camera sees, or, in the same words as
+    // before, what the moves did (MoveConfirmation).
     void dxdrawGesture(QObject *Sender, const display::ViewGesture &gesture);
 
 public:
@@ -128,6 +131,14 @@ private:
     // The camera as the set-up left it, for Home.
     std::optional<CameraPose> m_home;
     CameraGestures m_gestures;
+    // The gestures since the hand last rested, for what is said of them then.
+    struct Burst
+    {
+        CameraStart start;
+        std::uint8_t kinds = 0;
+        MoveKind last = MoveKind::None;
+    };
+    Burst m_burst;
     PicturePacer m_pictures;
     // While a gesture writes the spin edits: their handlers leave the camera
     // to the write's end.

@@ -34,3 +34,8 @@ DescriptionKey descriptionKey(const ViewFacts &facts);
 // words do.
 QString viewDescription(const DescriptionKey &key);
 QString viewDescription(const ViewFacts &facts);
+
+// What the view says once its set-up has failed: that it could not start, why (the error
+// box's words and the technical cause, when known), and that Render + Flip does nothing,
+// e.g. "The view could not start: libd3drm.so not loaded. ... Render + Flip does nothing."
+QString failureDescription(const QString &message, const QString &cause);

@@ -147,13 +147,27 @@ TEST_F(ExplainingWindow, TheFocusedOrientationControlAlsoSaysWhyTheCameraDoesNot
         << "the control's own description stays as it is";
 }
 
-TEST_F(ExplainingWindow, AFailedViewKeepsSayingNothingHasBeenDrawn)
+// Once it takes keys the view names them after what the camera sees; F6 takes the keys
+// to it and back.
+TEST_F(ExplainingWindow, F6GivesTheViewTheKeysWhichItNamesAndBack)
 {
-    m_driver->setLibraryMissing(true);
-    EXPECT_THROW(form->dxdraw->Initialize(), std::exception);
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_EQ(QApplication::focusWidget(), form->Button1);
+    QTest::keyClick(form->Button1, Qt::Key_F6);
+    EXPECT_EQ(QApplication::focusWidget(), form->dxdraw);
     EXPECT_EQ(accessibleText(form->dxdraw, QAccessible::Description),
-              "What the camera sees. Nothing has been drawn yet.");
+              "What the camera sees. Nothing has been drawn yet. Keys: the arrows turn the camera "
+              "around the box, Shift and the arrows move it, plus and minus bring it nearer and "
+              "farther, Home puts it back where it started, F6 goes back to the controls.");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(form->dxdraw)->role(), QAccessible::Canvas);
+    QTest::keyClick(form->dxdraw, Qt::Key_F6);
+    EXPECT_EQ(QApplication::focusWidget(), form->Button1);
+
+    // Tab keeps the stored order, which passes the view by.
+    form->sz->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->sz, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form->Button1);
 }
 
 } // namespace

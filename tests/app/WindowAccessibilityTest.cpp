@@ -132,6 +132,11 @@ protected:
         return form->dxdraw->findChild<DescriptionAnnouncer *>();
     }
     // What the camera sees, as the view says it (the keys it takes follow).
+    // What the notification said last.
+    std::string said() const
+    {
+        return face(announcer())->text(QAccessible::Description).toStdString();
+    }
     std::string description() const { return form->dxdraw->accessibleDescription().toStdString(); }
 
     // Looking along +z from (0, 0, z), in tenths.
@@ -219,6 +224,40 @@ TEST_F(ViewAnnouncement, AGestureSendsNothingPerStepAndEachChangedValueOnceAtRes
     EXPECT_EQ(announced(), 1);
     EXPECT_EQ(description(), "What the camera sees: the box in the centre, filling about 6% of "
                              "the view, showing its front and left faces.");
+}
+
+// Every move is heard once the hand rests: what the camera sees when the words change,
+// else what the move did.
+TEST_F(ViewAnnouncement, AMoveThatLeavesTheWordsIsConfirmedAtRest)
+{
+    standAt("0");
+    handRests(form.get());
+    const std::string ahead = description();
+    QTest::mouseClick(form->dxdraw, Qt::LeftButton);
+    ASSERT_TRUE(form->dxdraw->hasFocus());
+    ViewHand hand(form->dxdraw);
+    accessibility::clear();
+    hand.send(key(Qt::Key_Left));
+    ASSERT_TRUE(handRests(form.get()));
+    EXPECT_EQ(description(), ahead) << "the words stay";
+    EXPECT_EQ(accessibility::count(announcer(), QAccessible::ObjectShow), 1);
+    EXPECT_EQ(said(), "Turned 5 degrees left; 16.0 units from the box's centre.");
+
+    hand.send(key(Qt::Key_Left));
+    ASSERT_TRUE(handRests(form.get()));
+    EXPECT_EQ(accessibility::count(announcer(), QAccessible::ObjectShow), 2);
+    EXPECT_EQ(said(), "What the camera sees: the box in the centre, filling about 6% of the view, "
+                      "showing its front and right faces.")
+        << "new words: the description alone";
+
+    // Keys that move nothing are heard too, once.
+    hand.send(key(Qt::Key_Home));
+    handRests(form.get());
+    hand.send(key(Qt::Key_Home));
+    hand.send(key(Qt::Key_Home));
+    ASSERT_TRUE(handRests(form.get()));
+    EXPECT_EQ(accessibility::count(announcer(), QAccessible::ObjectShow), 4);
+    EXPECT_EQ(said(), "Back at the start; 17.6 units from the box's centre.");
 }
 
 // A screen reader speaks what it is told in order: the new value of the focused spin edit
