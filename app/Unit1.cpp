@@ -10,6 +10,7 @@
 #include <scene/ViewerBox.h>
 #include <toolkit/DescriptionAnnouncer.h>
 #include <toolkit/HandlerBoundary.h>
+#include <toolkit/InputRest.h>
 #include <toolkit/PaneFocus.h>
 #include <toolkit/SpinArrowButton.h>
 #include <toolkit/TButton.h>
@@ -54,6 +55,9 @@ TForm1::TForm1(QWidget *parent)
     const OrientationFault fault = classifyOrientation(
         {sceneValue(s1->Value()), sceneValue(s2->Value()), sceneValue(s3->Value())}, up);
     showOrientationFault(fault, upVectorFault(fault, up));
+    // A screen reader hears of a burst of input once it is over: not while more of it
+    // waits to be handled.
+    InputRest::of(this).setInputPending([this] { return dxdraw->inputPending(); });
     // F6 takes the keys to the view, which is no tab stop, and back.
     new PaneFocus(dxdraw); // owned by the window
     // The first tab stop has the focus when the window first shows.

@@ -140,6 +140,21 @@ const HoldCase kHolds[] = {
 
 INSTANTIATE_TEST_SUITE_P(Input, RestHeld, ::testing::ValuesIn(kHolds), CaseName());
 
+TEST_F(Rest, WaitsWhileInputWaitsToBeHandled)
+{
+    bool waiting = true;
+    rest().setInputPending([&] { return waiting; });
+    QObject asker;
+    ask(&asker, "said");
+    ASSERT_TRUE(handRests(m_edit));
+    EXPECT_TRUE(told.empty());
+    EXPECT_TRUE(rest().timer().isActive()) << "the pause starts again";
+    waiting = false;
+    ASSERT_TRUE(handRests(m_edit));
+    EXPECT_EQ(told, std::vector<std::string>{"said"});
+    rest().setInputPending(nullptr);
+}
+
 TEST_F(Rest, AHeldKeysReleaseStartsThePauseAgain)
 {
     m_window.activateWindow();

@@ -101,6 +101,10 @@ void InputRest::rest()
     // The key's or the button's release starts the pause again.
     if (handHeld())
         return;
+    if (m_inputPending && m_inputPending()) {
+        restart();
+        return;
+    }
     // Whatever a tell asks for waits for the next rest.
     const QList<Wait> due = std::exchange(m_waits, {});
     for (const Wait &wait : due)

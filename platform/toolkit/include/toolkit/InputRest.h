@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <chrono>
 #include <functional>
+#include <utility>
 
 class QWidget;
 
@@ -40,6 +41,10 @@ public:
 
     // Whether a key or a mouse button is down on the window now.
     bool handHeld() const { return !m_keys.isEmpty() || m_buttons != Qt::NoButton; }
+    // Whether input already waits for the window, not yet delivered (the window system's
+    // word on it, as its owner knows it): the hand has not rested, and the pause starts
+    // again. Nothing waits by default (or given null).
+    void setInputPending(std::function<bool()> pending) { m_inputPending = std::move(pending); }
 
     std::chrono::milliseconds pause() const;
     void setPause(std::chrono::milliseconds pause);
@@ -62,6 +67,7 @@ private:
 
     QWidget *m_window;
     QList<Wait> m_waits;
+    std::function<bool()> m_inputPending;
     QSet<int> m_keys;
     Qt::MouseButtons m_buttons;
     QTimer m_timer;
