@@ -147,6 +147,19 @@ Input wheelOver(QPoint client, int notches)
     return [=](Hand &hand) { hand.x.scroll(hand.at(client), notches); };
 }
 
+// A drag with the left button from one point of the window to another (client pixels), in
+// steps of the pointer's motion.
+Input drag(QPoint from, QPoint to, int steps)
+{
+    return [=](Hand &hand) {
+        hand.x.movePointer(hand.at(from));
+        hand.x.button(1, true);
+        for (int i = 1; i <= steps; ++i)
+            hand.x.movePointer(hand.at(from + (to - from) * i / steps));
+        hand.x.button(1, false);
+    };
+}
+
 // What is done and what Orca says then, in order.
 struct Step
 {
@@ -258,18 +271,27 @@ const Step kSteps[] = {
      held("Right", 11, "Shift_L"),
      {kView, "What the camera sees: the box in the centre, filling about 6% of the view, showing "
              "its right face."}},
+    // A drag round the box and a turn of the wheel over the view: each burst once at rest.
+    {"DragOnTheView",
+     drag({288, 212}, {388, 212}, 10),
+     {kView, "What the camera sees: the box in the centre, filling about 7% of the view, showing "
+             "its front and right faces."}},
+    {"WheelOnTheView",
+     wheelOver({288, 212}, 3),
+     {kView, "What the camera sees: the box in the centre, filling about 10% of the view, showing "
+             "its front and right faces."}},
     {"F6OutOfTheView", keys({"F6"}), {"Render + Flip push button.", "Render and show the scene."}},
     // The wheel over a spin edit without the focus: its name and new value.
     {"WheelOverSxWithoutTheFocus",
      wheelOver({608, 99}, 3),
-     {"notification Camera position x.", "164."}},
+     {"notification Camera position x.", "89."}},
     // The moves on the view wrote the direction, which turns the camera now.
     {"TabToS1Again",
      keys({"Tab"}),
-     {kOrientation, spinButton("Camera direction x", "-966"),
+     {kOrientation, spinButton("Camera direction x", "-822"),
       "The x part of the direction the camera looks in."}},
     // Ten steps at once, one change.
-    {"PageUpInS1", keys({"Prior"}), {"-956"}},
+    {"PageUpInS1", keys({"Prior"}), {"-812"}},
 };
 
 const std::string kCause =

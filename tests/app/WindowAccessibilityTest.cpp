@@ -226,6 +226,28 @@ TEST_F(ViewAnnouncement, AGestureSendsNothingPerStepAndEachChangedValueOnceAtRes
                              "the view, showing its front and left faces.");
 }
 
+// A held Up in the focused spin edit: each step tells that spin edit's own new text and
+// value at once, as the toolkit's spin box does, and nothing else until the rest.
+TEST_F(ViewAnnouncement, AStepOfTheFocusedSpinEditSendsItsOwnChangeAndNothingElse)
+{
+    standAt("0");
+    handRests(form.get());
+    form->sz->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(form->sz->hasFocus());
+    for (int step = 0; step < 5; ++step) {
+        accessibility::clear();
+        QTest::keyClick(form->sz, Qt::Key_Up);
+        std::vector<std::pair<QObject *, QAccessible::Event>> sent;
+        for (const accessibility::Sent &e : accessibility::sent())
+            sent.emplace_back(e.object, e.type);
+        const std::vector<std::pair<QObject *, QAccessible::Event>> own{
+            {form->sz, QAccessible::TextUpdated}, {form->sz, QAccessible::ValueChanged}};
+        EXPECT_EQ(sent, own) << "step " << step;
+    }
+    EXPECT_FALSE(handRests(form.get())) << "five tenths nearer, in the same words: nothing waits";
+    EXPECT_EQ(announced(), 0);
+}
+
 // Every move is heard once the hand rests: what the camera sees when the words change,
 // else what the move did.
 TEST_F(ViewAnnouncement, AMoveThatLeavesTheWordsIsConfirmedAtRest)
