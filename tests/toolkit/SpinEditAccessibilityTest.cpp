@@ -40,6 +40,18 @@ public:
 protected:
     QAccessibleValueInterface *value() { return face()->valueInterface(); }
     QAccessibleActionInterface *actions() { return face()->actionInterface(); }
+
+    // Another control of the active window, given the focus.
+    QLineEdit *focusElsewhere()
+    {
+        auto *other = new QLineEdit(&m_window); // owned by m_window
+        other->move(10, 50);
+        other->show();
+        m_window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&m_window));
+        other->setFocus(Qt::TabFocusReason);
+        return other;
+    }
 };
 
 TEST_F(SpinButton, IsOneSpinButtonWithItsTextAndTheArrowButtonsAsItsParts)
@@ -115,12 +127,7 @@ TEST_F(SpinButton, ItsLineEditIsNoSecondTextNorFocusButReadsAsTheSpinEdit)
 
 TEST_F(SpinButton, HoldsTheFocusItselfWhileItsLineEditShowsIt)
 {
-    auto *other = new QLineEdit(&m_window); // owned by m_window
-    other->move(10, 50);
-    other->show();
-    m_window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
-    other->setFocus(Qt::TabFocusReason);
+    focusElsewhere();
     EXPECT_FALSE(face()->state().focused);
     spin().setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(face()->state().focused);
@@ -333,12 +340,7 @@ TEST_F(SpinButton, TellsEachChangeAtOnceWithTheFocusAndOnceTheHandRestsWithout)
     EXPECT_EQ(value()->currentValue().toInt(), 3);
 
     // Changed away from the focus, then focused: told before the focus is.
-    auto *other = new QLineEdit(&m_window); // owned by m_window
-    other->move(10, 50);
-    other->show();
-    m_window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
-    other->setFocus(Qt::TabFocusReason);
+    focusElsewhere();
     spin().stepUp();
     accessibility::clear();
     spin().setFocus(Qt::TabFocusReason);
@@ -360,12 +362,7 @@ TEST_F(SpinButton, TurnedByTheWheelWithoutTheFocusSaysItsNameAndValueAtRest)
     if (!accessibility::activate())
         GTEST_SKIP() << "this platform has no accessibility to turn on";
     spin().setAccessibleName("Position x");
-    auto *other = new QLineEdit(&m_window); // owned by m_window
-    other->move(10, 50);
-    other->show();
-    m_window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
-    other->setFocus(Qt::TabFocusReason);
+    focusElsewhere();
     const auto turn = [&](int notches) {
         const QPointF at(5, 5);
         QWheelEvent wheel(at, spin().mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
@@ -485,12 +482,7 @@ TEST_F(SpinButton, TellsOfTheFocusItsNoteAndItsCaretFromTheSpinButton)
 {
     if (!accessibility::activate())
         GTEST_SKIP() << "this platform has no accessibility to turn on";
-    auto *other = new QLineEdit(&m_window); // owned by m_window
-    other->move(10, 50);
-    other->show();
-    m_window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
-    other->setFocus(Qt::TabFocusReason);
+    QLineEdit *other = focusElsewhere();
     face(); // a client has asked for it
     accessibility::clear();
     spin().setFocus(Qt::TabFocusReason);
