@@ -8,9 +8,8 @@
 // from where the burst began to where it ended, so a turn held back at the top is said as
 // far as it went. Directions are named as the keys and drags that make them are. Pure.
 
-#include "CameraMoves.h"
-
 #include <QString>
+#include <camera/CameraMoves.h>
 #include <cstdint>
 #include <display/ViewGesture.h>
 #include <glm/vec3.hpp>

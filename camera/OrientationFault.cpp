@@ -1,16 +1,25 @@
-#include "OrientationFault.h"
+#include <camera/OrientationFault.h>
 
 OrientationFault classifyOrientation(const D3DVECTOR &direction, const D3DVECTOR &up)
 {
     return retained::orientationAxes(direction.x, direction.y, direction.z, up.x, up.y, up.z).fault;
 }
 
-OrientationFault upVectorFault(OrientationFault fault, const D3DVECTOR &up)
+OrientationFault classifyOrientation(const CameraValues &values)
+{
+    const auto scene = [](const glm::ivec3 &tenths) {
+        return D3DVECTOR{sceneValue(tenths.x), sceneValue(tenths.y), sceneValue(tenths.z)};
+    };
+    return classifyOrientation(scene(values.direction), scene(values.up));
+}
+
+OrientationFault upVectorFault(OrientationFault fault, const CameraValues &values)
 {
     if (fault != OrientationFault::ZeroDirection)
         return fault;
     // Beside a direction of its own, a zero up vector is the fault left.
     const D3DVECTOR ahead{0, 0, 1};
+    const D3DVECTOR up{sceneValue(values.up.x), sceneValue(values.up.y), sceneValue(values.up.z)};
     return classifyOrientation(ahead, up) == OrientationFault::ZeroUp ? OrientationFault::ZeroUp
                                                                       : fault;
 }

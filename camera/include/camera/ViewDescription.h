@@ -3,9 +3,8 @@
 // What the 3D view's accessible description says the camera sees: the words
 // for the facts ViewFacts works out.
 
-#include "ViewFacts.h"
-
 #include <QString>
+#include <camera/ViewFacts.h>
 #include <cstdint>
 
 // What a description of the facts says, as a small value: facts described in
@@ -34,8 +33,3 @@ DescriptionKey descriptionKey(const ViewFacts &facts);
 // words do.
 QString viewDescription(const DescriptionKey &key);
 QString viewDescription(const ViewFacts &facts);
-
-// What the view says once its set-up has failed: that it could not start, why (the error
-// box's words and the technical cause, when known), and that Render + Flip does nothing,
-// e.g. "The view could not start: libd3drm.so not loaded. ... Render + Flip does nothing."
-QString failureDescription(const QString &message, const QString &cause);

@@ -1,9 +1,7 @@
-#include "ViewDescription.h"
-
 #include <QStringList>
 #include <array>
+#include <camera/ViewDescription.h>
 #include <cmath>
-#include <toolkit/TApplication.h>
 
 namespace {
 
@@ -137,16 +135,4 @@ QString viewDescription(const DescriptionKey &key)
     }
     return opening + QStringLiteral("nothing. The box is out of view") +
            direction(key.across, key.upDown) + u'.';
-}
-
-QString failureDescription(const QString &message, const QString &cause)
-{
-    // As the error box words it; a cause is one line, ended as a sentence.
-    const QString words = TApplication::exceptionText(message);
-    QString why = words.isEmpty() ? QString() : u' ' + words;
-    if (!cause.isEmpty())
-        why += u' ' + TApplication::exceptionText(cause);
-    return QStringLiteral("The view could not start:") +
-           (why.isEmpty() ? QStringLiteral(".") : why) +
-           QStringLiteral(" Render + Flip does nothing.");
 }
