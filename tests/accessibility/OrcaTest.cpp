@@ -113,6 +113,7 @@ struct Hand
 {
     XSession &x;
     unsigned long window;
+    long pid;
 
     // A point of the window's client area on the screen.
     QPoint at(QPoint client) { return x.clientOrigin(window) + client; }
@@ -157,6 +158,16 @@ Input drag(QPoint from, QPoint to, int steps)
         for (int i = 1; i <= steps; ++i)
             hand.x.movePointer(hand.at(from + (to - from) * i / steps));
         hand.x.button(1, false);
+    };
+}
+
+// Closes the program's window of that title, as a window manager's close button does.
+Input closeWindowTitled(const char *title)
+{
+    return [=](Hand &hand) {
+        const auto window = hand.x.findWindow(QString::fromUtf8(title), kTimeout, hand.pid);
+        ASSERT_TRUE(window) << "no window titled " << title;
+        hand.x.closeWindow(*window);
     };
 }
 
@@ -302,10 +313,12 @@ const Step kFailedSetUp[] = {
     {"TheErrorBoxShowsWithTheCause",
      keys({}),
      {"alert boxviewer.", "Necessary since DirectX 6.", kCause, "OK push button."}},
-    // OK; then the view says that it could not start, why, and what no longer works. (The
-    // test server runs no window manager: nothing gives the main window the focus back.)
-    {"OKThenTheViewSaysWhy",
-     keys({"Return"}),
+    // The box closed, as a window manager closes it (a key pressed there would leave Qt's
+    // bridge holding its copy at exit, which the sanitizer build reports); then the view
+    // says that it could not start, why, and what no longer works. (The test server runs no
+    // window manager: nothing gives the main window the focus back.)
+    {"TheBoxClosedTheViewSaysWhy",
+     closeWindowTitled("boxviewer"),
      {kView, "The view could not start: Necessary since DirectX 6. " + kCause +
                  " Render + Flip does nothing."}},
 };
@@ -404,7 +417,7 @@ protected:
     // Each step's input, then what Orca says for it, in order, with no event dropped.
     template <size_t N> void run(const Step (&steps)[N])
     {
-        Hand hand{*x, *window};
+        Hand hand{*x, *window, program->pid()};
         for (const Step &step : steps) {
             const qsizetype mark = log->mark();
             step.input(hand);
