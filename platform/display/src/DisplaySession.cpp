@@ -248,9 +248,14 @@ void DisplaySession::render()
     m_device->Update();
 }
 
-void DisplaySession::waitForVBlank()
+bool DisplaySession::vblankWaitBuysTearFree(QWindow *window)
 {
-    if (m_open && m_vblank)
+    return m_open && m_vblank && m_vblank->usesDrm() && !m_driver->screenComposited(window);
+}
+
+void DisplaySession::waitForVBlank(QWindow *window)
+{
+    if (vblankWaitBuysTearFree(window))
         m_vblank->wait();
 }
 
