@@ -1,7 +1,7 @@
 // The peer for the key-to-pixels figure: a minimal Qt OpenGL widget drawing
 // the viewer's box with the plain reference's shaders, from a camera on the
 // x axis that the Up and Down keys move by a tenth of a unit, as a step of
-// the viewer's sx does. Given "wait", it waits before each present for the
+// the viewer's sx does, and a drag across. Given "wait", it waits before each present for the
 // next vertical blank of its screen on the viewer's own clock, as the
 // viewer's present does. It shows at the place given
 // ("x y", (40, 640) by default), and stays until it is ended.
@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QOpenGLWidget>
 #include <QScreen>
 #include <QSurfaceFormat>
@@ -67,6 +68,14 @@ protected:
             m_vblank->wait();
         }
     }
+    // A drag moves the camera across, a fiftieth of a unit a pixel.
+    void mousePressEvent(QMouseEvent *event) override { m_dragX = event->position().x(); }
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        m_cameraX += static_cast<float>(event->position().x() - m_dragX) * 0.02f;
+        m_dragX = event->position().x();
+        update();
+    }
     void keyPressEvent(QKeyEvent *event) override
     {
         if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
@@ -82,6 +91,7 @@ private:
     std::unique_ptr<vblank::VBlankClock> m_vblank;
     bool m_waitForBlank;
     float m_cameraX = 0.0f;
+    qreal m_dragX = 0;
 };
 
 } // namespace
