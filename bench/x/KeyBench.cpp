@@ -1,8 +1,8 @@
 // From the hand to changed pixels on a real X server, the screen polled
 // through shared memory:
 // - KeyToPixels: a synthetic key (XTest) into the viewer's sx spin edit until
-//   the view's pixels change, beside a minimal Qt OpenGL widget drawing the
-//   same box, whose Up and Down keys move its camera as sx does and which
+//   the view's pixels change (a band across its middle, where the box is), beside a minimal Qt
+//   OpenGL widget drawing the same box, whose Up and Down keys move its camera as sx does and which
 //   presents at once, as a GL widget does: the figure's peer. Beside them, for
 //   scale, the same widget waiting before each present for the tick of a clock
 //   at the screen's rate (what the viewer once did on every screen). Every key
@@ -49,6 +49,13 @@ constexpr int kDragMotions = 300;
 constexpr double kSettledMs = 300;
 // The rate Xvfb's screen reports, which every program's clock runs at.
 constexpr double kRefreshRate = 60.0;
+
+// The band of rows across the middle of rect: what the benchmarks watch, where every step's
+// change shows (the box sits in the middle), small enough to read again at once.
+ScreenRect band(const ScreenRect &rect)
+{
+    return {rect.x, rect.y + rect.height / 2 - 8, rect.width, 16};
+}
 
 // Sleeps until phase (0 to 1) of the refresh period after its next tick.
 void sleepUntilPhase(double phase)
@@ -126,7 +133,10 @@ void keyToChangedPixels(benchmark::State &state, XScreen &screen)
     const std::unique_ptr<XScreen::Area> view = screen.area(viewer::kView);
     const std::unique_ptr<XScreen::Area> waitingView = screen.area(kWaitingPeer);
     const std::unique_ptr<XScreen::Area> peerView = screen.area(kPeer);
-    if (!button || !view || !waitingView || !peerView)
+    const std::unique_ptr<XScreen::Area> viewBand = screen.area(band(viewer::kView));
+    const std::unique_ptr<XScreen::Area> waitingBand = screen.area(band(kWaitingPeer));
+    const std::unique_ptr<XScreen::Area> peerBand = screen.area(band(kPeer));
+    if (!button || !view || !waitingView || !peerView || !viewBand || !waitingBand || !peerBand)
         return state.SkipWithError("no shared image for the screen");
     Spread ours, waiting, peer, ratio, overPeer;
     try {
@@ -155,16 +165,16 @@ void keyToChangedPixels(benchmark::State &state, XScreen &screen)
             const double phase = static_cast<double>(round * 7 % kRounds) / kRounds;
             double viewerMs = 0, waitingMs = 0, peerMs = 0;
             inTurn(round++, {[&] {
-                                 viewerMs = keyToPixels(screen, *view, viewer::kSxX, viewer::kSxY,
-                                                        up, phase);
+                                 viewerMs = keyToPixels(screen, *viewBand, viewer::kSxX,
+                                                        viewer::kSxY, up, phase);
                              },
                              [&] {
                                  const auto [x, y] = at(kWaitingPeer);
-                                 waitingMs = keyToPixels(screen, *waitingView, x, y, up, phase);
+                                 waitingMs = keyToPixels(screen, *waitingBand, x, y, up, phase);
                              },
                              [&] {
                                  const auto [x, y] = at(kPeer);
-                                 peerMs = keyToPixels(screen, *peerView, x, y, up, phase);
+                                 peerMs = keyToPixels(screen, *peerBand, x, y, up, phase);
                              }});
             state.SetIterationTime(viewerMs / 1e3);
             ours.add(viewerMs);
@@ -188,7 +198,9 @@ void dragToPicture(benchmark::State &state, XScreen &screen)
     const std::unique_ptr<XScreen::Area> button = screen.area(viewer::kButton);
     const std::unique_ptr<XScreen::Area> view = screen.area(viewer::kView);
     const std::unique_ptr<XScreen::Area> peerView = screen.area(kPeer);
-    if (!button || !view || !peerView)
+    const std::unique_ptr<XScreen::Area> viewBand = screen.area(band(viewer::kView));
+    const std::unique_ptr<XScreen::Area> peerBand = screen.area(band(kPeer));
+    if (!button || !view || !peerView || !viewBand || !peerBand)
         return state.SkipWithError("no shared image for the screen");
     Spread ours, peer, ratio;
     try {
@@ -201,13 +213,16 @@ void dragToPicture(benchmark::State &state, XScreen &screen)
         screen.click(viewer::kButtonX, viewer::kButtonY);
         if (!view->readUntil(drawn, 10s) || !peerView->readUntil(drawn, 20s))
             throw std::runtime_error("a view drew nothing");
+        // A step of sx puts the camera at the origin's side, the box in the middle of the
+        // view, where the drag turns the camera about it.
+        keyToPixels(screen, *viewBand, viewer::kSxX, viewer::kSxY, true, 0);
         int round = 0;
         for (auto _ : state) {
             const bool right = round % 2 == 0;
             double viewerMs = 0, peerMs = 0;
             inTurn(round++,
-                   {[&] { viewerMs = dragToFinalPicture(screen, *view, viewer::kView, right); },
-                    [&] { peerMs = dragToFinalPicture(screen, *peerView, kPeer, right); }});
+                   {[&] { viewerMs = dragToFinalPicture(screen, *viewBand, viewer::kView, right); },
+                    [&] { peerMs = dragToFinalPicture(screen, *peerBand, kPeer, right); }});
             state.SetIterationTime(viewerMs / 1e3);
             ours.add(viewerMs);
             peer.add(peerMs);
