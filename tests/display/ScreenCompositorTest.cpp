@@ -1,7 +1,9 @@
-// Whether a compositor shows the view's window, as the real X server tells it:
-// a second client takes the screen's compositing-manager selection and lets it
-// go, as a compositing manager starting and ending does, and the answer follows
-// each, read from what the toolkit has seen of the server's selection events.
+// Whether a compositor shows the view's window, as the real window system
+// tells it. On the X server (built with SCREEN_COMPOSITOR_ON_WAYLAND unset) a
+// second client takes the screen's compositing-manager selection and lets it
+// go, as a compositing manager starting and ending does, and the answer
+// follows each, read from what the toolkit has seen of the server's selection
+// events. On a Wayland compositor the answer is always yes.
 
 #include "ScreenCompositor.h"
 
@@ -57,14 +59,20 @@ private:
     Window m_owner = 0;
 };
 
-// The real X server's answer, whatever platform the environment names; made only when a
-// test runs (listing the tests needs no server).
+#ifdef SCREEN_COMPOSITOR_ON_WAYLAND
+constexpr char kPlatform[] = "wayland";
+#else
+constexpr char kPlatform[] = "xcb";
+#endif
+
+// The real window system's answer, whatever platform the environment names; made only
+// when a test runs (listing the tests needs no server).
 class ScreenCompositor : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
-        qputenv("QT_QPA_PLATFORM", "xcb");
+        qputenv("QT_QPA_PLATFORM", kPlatform);
         static int argc = 1;
         static char name[] = "screen_compositor_test";
         static char *argv[] = {name, nullptr};
@@ -72,6 +80,18 @@ protected:
     }
 };
 
+#ifdef SCREEN_COMPOSITOR_ON_WAYLAND
+TEST_F(ScreenCompositor, AWaylandCompositorShowsEveryWindow)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("wayland"));
+    QWindow window;
+    window.resize(64, 48);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(display::screenComposited(&window));
+    EXPECT_FALSE(display::screenComposited(nullptr)) << "a window on no screen";
+}
+#else
 TEST_F(ScreenCompositor, FollowsACompositingManagerComingAndGoingOnX11)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
@@ -95,5 +115,6 @@ TEST_F(ScreenCompositor, AWindowOnNoScreenIsNotComposited)
 {
     EXPECT_FALSE(display::screenComposited(nullptr));
 }
+#endif
 
 } // namespace

@@ -8,10 +8,12 @@ namespace display {
 
 bool screenComposited(const QWindow *window)
 {
+    if (window == nullptr || window->screen() == nullptr)
+        return false;
     const QString platform = QGuiApplication::platformName();
     if (platform.startsWith(QLatin1String("wayland")))
         return true;
-    if (platform != QLatin1String("xcb") || window == nullptr || window->screen() == nullptr)
+    if (platform != QLatin1String("xcb"))
         return false;
     // Qt's X11 platform watches the selection for each screen (XFixes) and keeps the
     // answer; asking reads what it last saw.
