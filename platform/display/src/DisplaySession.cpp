@@ -248,14 +248,9 @@ void DisplaySession::render()
     m_device->Update();
 }
 
-bool DisplaySession::vblankWaitBuysTearFree(QWindow *window)
-{
-    return m_open && m_vblank && m_vblank->usesDrm() && !m_driver->screenComposited(window);
-}
-
 void DisplaySession::waitForVBlank(QWindow *window)
 {
-    if (vblankWaitBuysTearFree(window))
+    if (m_open && m_vblank && m_vblank->usesDrm() && !m_driver->screenComposited(window))
         m_vblank->wait();
 }
 

@@ -76,8 +76,6 @@ public:
     // each picture in step with the screen, the wait would only show it a frame later.
     // Nothing while closed.
     void waitForVBlank(QWindow *window);
-    // Whether waitForVBlank(window) would wait now; false while closed.
-    bool vblankWaitBuysTearFree(QWindow *window);
     // The screen's refresh period the wait keeps to; that of 60 Hz while closed.
     std::chrono::steady_clock::duration refreshPeriod() const;
     // Releases every object: the viewport first, the library last.
