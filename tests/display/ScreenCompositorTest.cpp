@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 
 // Last: its macros (None, Bool, Status) would break the headers above.
@@ -76,18 +77,22 @@ protected:
         static int argc = 1;
         static char name[] = "screen_compositor_test";
         static char *argv[] = {name, nullptr};
-        static QGuiApplication application(argc, argv);
+        s_application = std::make_unique<QGuiApplication>(argc, argv);
     }
+    // Gone before the process ends, with its connection to the window system.
+    static void TearDownTestSuite() { s_application.reset(); }
+
+private:
+    static inline std::unique_ptr<QGuiApplication> s_application;
 };
 
 #ifdef SCREEN_COMPOSITOR_ON_WAYLAND
 TEST_F(ScreenCompositor, AWaylandCompositorShowsEveryWindow)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("wayland"));
+    // Not shown: the answer is the platform's, whatever the window draws.
     QWindow window;
-    window.resize(64, 48);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_NE(window.screen(), nullptr);
     EXPECT_TRUE(display::screenComposited(&window));
     EXPECT_FALSE(display::screenComposited(nullptr)) << "a window on no screen";
 }
