@@ -12,12 +12,8 @@
 #include <memory>
 #include <toolkit/TApplication.h>
 
-#include <ctime>
-#include <cstdio>
-static double ms(clockid_t c){timespec t; clock_gettime(c,&t); return t.tv_sec*1e3+t.tv_nsec/1e6;}
 int main(int argc, char **argv)
 {
-    const double w0 = ms(CLOCK_MONOTONIC);
     // Before the application object starts threads: it fits the OpenGL driver
     // to the view's picture through the environment.
     std::unique_ptr<display::PreparedDisplayDriver> view = TForm1::prepareView();
@@ -26,7 +22,7 @@ int main(int argc, char **argv)
     // shown. Not before the application object: loading the driver beside
     // Qt's platform would only make each wait for the other's libraries, which
     // the system's loader loads one at a time, and the window would show later.
-    if (!getenv("NO_AHEAD")) view->start();
+    view->start();
     // The installed desktop entry's name: a Wayland compositor finds the
     // window's icon and name through it.
     TApplication::setDesktopFileName(QStringLiteral(BOXVIEWER_APP_ID));
@@ -41,8 +37,7 @@ int main(int argc, char **argv)
     // window nor the first picture.
     WindowIcon icon(QStringLiteral(BOXVIEWER_APP_ID),
                     [&Form1] { return Form1.dxdraw->inputPending(); });
-    Form1.setOnFirstPaint([&icon, w0] {
-        if (getenv("T_PRINT")) fprintf(stderr, "T wall %.1f cpu %.1f\n", ms(CLOCK_MONOTONIC) - w0, ms(CLOCK_THREAD_CPUTIME_ID));
+    Form1.setOnFirstPaint([&icon] {
         icon.start(QIcon::themeSearchPaths()
                    << QDir(QCoreApplication::applicationDirPath())
                           .filePath(QStringLiteral(BOXVIEWER_ICONS_FROM_BINDIR)));
