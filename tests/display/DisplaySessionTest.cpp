@@ -177,7 +177,7 @@ TEST_F(DisplaySessionTest, AClosedSessionDoesNothing)
 {
     session.render();
     session.clear();
-    session.waitForVBlank();
+    session.waitForVBlank(nullptr);
     EXPECT_FALSE(session.surfacesLost());
     EXPECT_FALSE(session.restoreSurfaces());
     EXPECT_FALSE(session.resizeSurfaces(64, 48));

@@ -325,7 +325,7 @@ void TDXDraw::Flip()
     // With input waiting, this picture is replaced within the same period: waiting for it
     // would only leave the view further behind the controls.
     if (m_optionsInEffect.testFlag(doWaitVBlank) && !skipWait && !m_inputPending())
-        m_session.waitForVBlank();
+        m_session.waitForVBlank(window()->windowHandle());
     repaint();
 }
 

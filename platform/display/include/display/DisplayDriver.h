@@ -64,6 +64,16 @@ public:
     }
     // What presentation waits on for the vertical blank of window's screen.
     virtual std::unique_ptr<vblank::VBlankClock> createVBlankClock(QWindow *window) = 0;
+    // Whether a compositor shows window's pictures on its screen now, in step with the
+    // screen's refresh (a Wayland compositor; an X11 compositing manager while one runs), so
+    // that a picture presented at once is shown whole. Asked at each present, so it follows a
+    // compositor coming and going: it must answer without a round trip. False by default:
+    // the picture goes straight to the screen.
+    virtual bool screenComposited(QWindow *window)
+    {
+        static_cast<void>(window);
+        return false;
+    }
 };
 
 } // namespace display

@@ -69,9 +69,13 @@ public:
     // The viewport's Clear, its Render of the scene frame and the device's
     // Update, in the session's context. Nothing while closed or lost.
     void render();
-    // Blocks until the next vertical blank of the window's screen; nothing
-    // while closed.
-    void waitForVBlank();
+    // Blocks until the next vertical blank of window's screen where that buys a picture
+    // shown whole: the clock waits on the blank of the DRM output that scans the screen out
+    // and no compositor shows the window (DisplayDriver::screenComposited). Elsewhere it
+    // returns at once: with no blank to wait for, or with a compositor that already shows
+    // each picture in step with the screen, the wait would only show it a frame later.
+    // Nothing while closed.
+    void waitForVBlank(QWindow *window);
     // The screen's refresh period the wait keeps to; that of 60 Hz while closed.
     std::chrono::steady_clock::duration refreshPeriod() const;
     // Releases every object: the viewport first, the library last.

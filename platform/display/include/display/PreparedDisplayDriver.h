@@ -59,6 +59,7 @@ public:
     HRESULT createDevice(IDirect3DRM &root, const D3DRMSURFACE &surface,
                          IDirect3DRMDevice2 **device) override;
     std::unique_ptr<vblank::VBlankClock> createVBlankClock(QWindow *window) override;
+    bool screenComposited(QWindow *window) override { return m_inner->screenComposited(window); }
 
 private:
     struct Made;
