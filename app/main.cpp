@@ -7,9 +7,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QIcon>
-#include <display/PreparedDisplayDriver.h>
 #include <display/TDXDraw.h>
 #include <memory>
+#include <session/PreparedDisplayDriver.h>
 #include <toolkit/TApplication.h>
 
 int main(int argc, char **argv)

@@ -26,10 +26,10 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
-#include <display/PreparedDisplayDriver.h>
 #include <display/TDXDraw.h>
 #include <functional>
 #include <memory>
+#include <session/PreparedDisplayDriver.h>
 #include <stdexcept>
 #include <string>
 #include <string_view>

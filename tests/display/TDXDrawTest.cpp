@@ -18,12 +18,12 @@
 #include <QThread>
 #include <QWidget>
 #include <RecordingDisplayDriver.h>
-#include <display/DisplayError.h>
-#include <display/PreparedDisplayDriver.h>
-#include <display/SurfaceImage.h>
 #include <display/TDXDraw.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <session/DisplayError.h>
+#include <session/PreparedDisplayDriver.h>
+#include <session/SurfaceImage.h>
 #include <stdexcept>
 #include <vector>
 

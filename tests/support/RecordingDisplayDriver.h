@@ -10,8 +10,8 @@
 #include "RecordingRetained.h"
 
 #include <chrono>
-#include <display/DisplayDriver.h>
 #include <memory>
+#include <session/DisplayDriver.h>
 #include <string>
 #include <vector>
 

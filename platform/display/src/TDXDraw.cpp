@@ -11,11 +11,11 @@
 #include <QPainter>
 #include <QPalette>
 #include <QToolTip>
-#include <display/DisplayError.h>
-#include <display/SurfaceImage.h>
 #include <display/TDXDraw.h>
 #include <exception>
 #include <optional>
+#include <session/DisplayError.h>
+#include <session/SurfaceImage.h>
 #include <tuple>
 #include <utility>
 

@@ -6,13 +6,13 @@
 #include <QString>
 #include <QWidget>
 #include <chrono>
-#include <display/DisplayDriver.h>
-#include <display/DisplaySession.h>
 #include <display/ViewGesture.h>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <retained/D3DRM.h>
+#include <session/DisplayDriver.h>
+#include <session/DisplaySession.h>
 
 namespace display {
 class ViewInput;

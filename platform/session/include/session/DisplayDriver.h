@@ -1,11 +1,11 @@
 #pragma once
 
-#include <display/DrawingContext.h>
-#include <display/DrawingSurface.h>
-#include <display/RetainedLibrary.h>
 #include <memory>
 #include <offscreen/Failure.h>
 #include <retained/D3DRM.h>
+#include <session/DrawingContext.h>
+#include <session/DrawingSurface.h>
+#include <session/RetainedLibrary.h>
 #include <string>
 #include <vblank/VBlankClock.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <display/DisplayDriver.h>
 #include <memory>
+#include <session/DisplayDriver.h>
 #include <string>
 #include <thread>
 

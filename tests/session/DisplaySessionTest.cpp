@@ -7,10 +7,10 @@
 #include <CaseName.h>
 #include <RecordingDisplayDriver.h>
 #include <algorithm>
-#include <display/DisplayError.h>
-#include <display/DisplaySession.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <session/DisplayError.h>
+#include <session/DisplaySession.h>
 #include <string>
 #include <vector>
 

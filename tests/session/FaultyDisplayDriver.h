@@ -5,9 +5,9 @@
 // platform would give, and the contexts it hands out can be made to report a
 // reset. Everything else passes through.
 
-#include <display/DisplayDriver.h>
 #include <memory>
 #include <ostream>
+#include <session/DisplayDriver.h>
 #include <string>
 
 namespace fault {

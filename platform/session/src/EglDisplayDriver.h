@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <display/DisplayDriver.h>
 #include <optional>
+#include <session/DisplayDriver.h>
 #include <string>
 #include <vector>
 

@@ -1,8 +1,8 @@
 #include "EglDisplayDriver.h"
 
 #include <cstdio>
-#include <display/DisplayError.h>
-#include <display/DisplaySession.h>
+#include <session/DisplayError.h>
+#include <session/DisplaySession.h>
 #include <string>
 #include <utility>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <display/DisplayDriver.h>
-#include <display/DrawingContext.h>
-#include <display/DrawingSurface.h>
-#include <display/RetainedLibrary.h>
 #include <memory>
 #include <retained/D3DRM.h>
 #include <retained/RefPtr.h>
+#include <session/DisplayDriver.h>
+#include <session/DrawingContext.h>
+#include <session/DrawingSurface.h>
+#include <session/RetainedLibrary.h>
 #include <vblank/VBlankClock.h>
 
 class QWindow;
