@@ -5,11 +5,11 @@
 
 #include <QApplication>
 #include <camera/CameraFrame.h>
-#include <display/PreparedDisplayDriver.h>
 #include <display/TDXDraw.h>
 #include <retained/RefPtr.h>
 #include <scene/UObjects.h>
 #include <scene/ViewerBox.h>
+#include <session/PreparedDisplayDriver.h>
 #include <toolkit/DescriptionAnnouncer.h>
 #include <toolkit/HandlerBoundary.h>
 #include <toolkit/InputRest.h>

@@ -14,11 +14,11 @@
 #include <QPainter>
 #include <QPalette>
 #include <QToolTip>
-#include <display/DisplayError.h>
-#include <display/SurfaceImage.h>
 #include <display/TDXDraw.h>
 #include <exception>
 #include <optional>
+#include <session/DisplayError.h>
+#include <session/SurfaceImage.h>
 #include <tuple>
 #include <utility>
 
@@ -351,7 +351,7 @@ void TDXDraw::Flip()
     // With input waiting, this picture is replaced within the same period: waiting for it
     // would only leave the view further behind the controls.
     if (m_optionsInEffect.testFlag(doWaitVBlank) && !skipWait && !m_inputPending())
-        m_session.waitForVBlank();
+        m_session.waitForVBlank(window()->windowHandle());
     repaint();
 }
 

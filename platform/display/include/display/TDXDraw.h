@@ -6,13 +6,13 @@
 #include <QString>
 #include <QWidget>
 #include <chrono>
-#include <display/DisplayDriver.h>
-#include <display/DisplaySession.h>
 #include <display/ViewGesture.h>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <retained/D3DRM.h>
+#include <session/DisplayDriver.h>
+#include <session/DisplaySession.h>
 
 class QFocusFrame;
 namespace display {
@@ -198,8 +198,13 @@ public:
     void Render();
     // Waits for the vertical blank (doWaitVBlank) unless further input is
     // pending or the wait was skipped (skipNextVBlankWait), and shows the back
-    // surface in the view at once. After lost surfaces it first makes them anew
-    // and clears them to black. Does nothing unless initialised.
+    // surface in the view at once. The wait is made only where it buys a
+    // picture shown whole, where the copy goes straight to a screen a DRM
+    // output scans out (DisplaySession::waitForVBlank); where there is no
+    // blank to wait for, or a compositor already shows each picture in step
+    // with the screen, the picture is shown at once, and doWaitVBlank stays in
+    // effect. After lost surfaces it first makes them anew and clears them to
+    // black. Does nothing unless initialised.
     void Flip();
     // The next Flip shows its picture without waiting for the vertical blank:
     // for a picture already late, held back while input was waiting.

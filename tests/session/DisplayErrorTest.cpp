@@ -2,8 +2,8 @@
 // the wording of a retained-mode call that failed.
 
 #include <CaseName.h>
-#include <display/DisplayError.h>
 #include <gtest/gtest.h>
+#include <session/DisplayError.h>
 #include <string>
 
 namespace {

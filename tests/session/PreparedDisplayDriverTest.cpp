@@ -6,14 +6,14 @@
 
 #include <RecordingDisplayDriver.h>
 #include <algorithm>
-#include <display/DisplayError.h>
-#include <display/DisplaySession.h>
-#include <display/PreparedDisplayDriver.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <session/DisplayError.h>
+#include <session/DisplaySession.h>
+#include <session/PreparedDisplayDriver.h>
 #include <sstream>
 #include <string>
 #include <thread>
