@@ -13,10 +13,9 @@
 // as a line copied from an editor or a terminal carries. Nothing else: no other word, no
 // hexadecimal, no decimal point, no second line.
 
-#include <camera/CameraValues.h>
-
 #include <QString>
 #include <QStringView>
+#include <camera/CameraValues.h>
 #include <optional>
 
 // The line for these values, in the form above with single spaces.

@@ -20,7 +20,7 @@ const KeyUse kView[] = {
 const KeyUse kWindow[] = {
     {"Ctrl+S", "Save the picture as a PNG file"},
     {"F1", "Show these keys"},
-    {"F6", "Move the keyboard focus to the view and back"},
+    {"F6, Shift+F6", "Move the keyboard focus to the view and back"},
     {"Tab, Shift+Tab", "Move the keyboard focus between controls"},
     {"Ctrl+W", "Close the window"},
     {"Ctrl+Q", "Quit"},
@@ -28,6 +28,7 @@ const KeyUse kWindow[] = {
 
 const KeyUse kSpinEdits[] = {
     {"Up, Down, wheel", "Step the value by one"},
+    {"Page Up, Page Down", "Step the value by ten"},
     {"Digits, +, -", "Type a value; the camera follows at once"},
     {"Left, Right, Home, End, Backspace, Delete", "Move in the text and edit it"},
     {"Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V", "Select all, copy, cut, paste"},

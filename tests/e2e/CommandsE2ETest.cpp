@@ -317,6 +317,7 @@ TEST_F(CommandsE2E, F1OpensAWindowListingEveryKeyAndEscapeClosesIt)
                             "Ctrl+W",
                             "Ctrl+Q",
                             "Up, Down",
+                            "Page Up",
                             "Digits",
                             "Ctrl+A",
                             "Ctrl+X",

@@ -1,14 +1,14 @@
 #include "ToolkitAccessibility.h"
 
 #include "AccessibleAnnouncement.h"
+#include "AccessibleForm.h"
 #include "AccessibleLabel.h"
 #include "AccessiblePopupMenu.h"
 #include "AccessibleSpinEdit.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QLineEdit>
-#include <toolkit/DescriptionAnnouncer.h>
+#include <toolkit/Announcer.h>
 #include <toolkit/TForm.h>
 #include <toolkit/TLabel.h>
 #include <toolkit/TPopupMenu.h>
@@ -29,11 +29,11 @@ QAccessibleInterface *toolkitInterface(const QString &className, QObject *object
         return new AccessibleLabel(static_cast<TLabel *>(widget));
     if (className == u"TPopupMenu")
         return new AccessiblePopupMenu(static_cast<TPopupMenu *>(widget));
-    if (className == u"DescriptionAnnouncer")
-        return new AccessibleAnnouncement(static_cast<DescriptionAnnouncer *>(widget));
-    // Qt takes a top-level plain widget for a panel ("filler"); a form is a window.
+    // Whatever the announcer says (its subclasses reach here by this name).
+    if (className == u"Announcer")
+        return new AccessibleAnnouncement(static_cast<Announcer *>(widget));
     if (className == u"TForm")
-        return new QAccessibleWidget(widget, QAccessible::Window);
+        return new AccessibleForm(static_cast<TForm *>(widget));
     // The spin edit's own line edit: the spin edit speaks for it.
     if (className == u"QLineEdit" && qobject_cast<TSpinEdit *>(widget->parentWidget()))
         return new AccessibleSpinEditLine(static_cast<QLineEdit *>(widget));

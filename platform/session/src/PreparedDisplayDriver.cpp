@@ -1,0 +1,309 @@
+#include "EglDisplayDriver.h"
+
+#include <optional>
+#include <retained/RefPtr.h>
+#include <session/DrawingContext.h>
+#include <session/DrawingSurface.h>
+#include <session/PreparedDisplayDriver.h>
+#include <session/RetainedLibrary.h>
+#include <utility>
+
+namespace display {
+
+namespace {
+
+bool sameSurface(const D3DRMSURFACE &a, const D3DRMSURFACE &b)
+{
+    return a.framebuffer == b.framebuffer && a.width == b.width && a.height == b.height &&
+           a.depthBits == b.depthBits && a.pixels == b.pixels && a.layout == b.layout &&
+           a.redBlueSwapped == b.redBlueSwapped;
+}
+
+// What one step made ahead, or why it failed: in words (the drawing steps), or
+// as the retained-mode layer's status (its steps).
+template <typename Object> struct Outcome
+{
+    Object made{};
+    offscreen::Failure failure = offscreen::Failure::None;
+    std::string cause;
+    HRESULT result = D3DRM_OK;
+};
+
+} // namespace
+
+// What the thread made, step by step: a step that was not reached (the one
+// before failed, or the thread was asked to stop) has no outcome, and is made
+// by the inner driver when the set-up asks for it. Written by the thread until
+// it ends, read by the set-up only after it has.
+struct PreparedDisplayDriver::Made
+{
+    int width = 0;
+    int height = 0;
+    bool wantDepth = false;
+    std::optional<Outcome<std::unique_ptr<RetainedLibrary>>> library;
+    std::optional<Outcome<std::unique_ptr<DrawingContext>>> context;
+    std::optional<Outcome<std::unique_ptr<DrawingSurface>>> surface;
+    D3DRMSURFACE surfaceDescription{}; // of the surface made, to know it again
+    std::optional<Outcome<RefPtr<IDirect3DRM>>> root;
+    std::optional<Outcome<RefPtr<IDirect3DRMDevice2>>> device;
+
+    void makeAhead(DisplayDriver &inner, const std::stop_token &stop);
+};
+
+void PreparedDisplayDriver::Made::makeAhead(DisplayDriver &inner, const std::stop_token &stop)
+{
+    Outcome<std::unique_ptr<RetainedLibrary>> madeLibrary;
+    madeLibrary.made = inner.loadRetainedMode(&madeLibrary.cause);
+    const bool loaded = static_cast<bool>(madeLibrary.made);
+    library = std::move(madeLibrary);
+    if (!loaded || stop.stop_requested())
+        return;
+
+    Outcome<std::unique_ptr<DrawingContext>> madeContext;
+    madeContext.made = inner.createContext(&madeContext.failure, &madeContext.cause);
+    DrawingContext *drawing = madeContext.made.get();
+    context = std::move(madeContext);
+    // Not current: the set-up says so when it tries it on its own thread.
+    if (drawing == nullptr || !drawing->makeCurrent())
+        return;
+    // Whatever happens below, the context is let go before the thread ends.
+    struct LetGo
+    {
+        DrawingContext &context;
+        ~LetGo() { context.doneCurrent(); }
+    } letGo{*drawing};
+    if (stop.stop_requested())
+        return;
+
+    Outcome<std::unique_ptr<DrawingSurface>> madeSurface;
+    madeSurface.made = inner.createBackSurface(*drawing, width, height, wantDepth,
+                                               &madeSurface.failure, &madeSurface.cause);
+    DrawingSurface *back = madeSurface.made.get();
+    surface = std::move(madeSurface);
+    if (back == nullptr || stop.stop_requested())
+        return;
+    surfaceDescription = back->description();
+
+    Outcome<RefPtr<IDirect3DRM>> madeRoot;
+    madeRoot.result = inner.createRoot(*library->made, madeRoot.made.put());
+    const bool rooted = madeRoot.result == D3DRM_OK && madeRoot.made;
+    IDirect3DRM *rootMade = madeRoot.made.get();
+    root = std::move(madeRoot);
+    if (!rooted || stop.stop_requested())
+        return;
+
+    // The device compiles and warms up its shaders now, in this context.
+    Outcome<RefPtr<IDirect3DRMDevice2>> madeDevice;
+    madeDevice.result = inner.createDevice(*rootMade, surfaceDescription, madeDevice.made.put());
+    device = std::move(madeDevice);
+}
+
+// The context as the set-up holds it: the one made ahead, which, when it goes,
+// takes first whatever was made on it and not taken.
+class PreparedDisplayDriver::HandedContext final : public DrawingContext
+{
+public:
+    HandedContext(std::unique_ptr<DrawingContext> made, PreparedDisplayDriver &driver)
+        : m_made(std::move(made)), m_driver(driver)
+    {
+    }
+    ~HandedContext() override
+    {
+        m_made->makeCurrent();
+        m_driver.dropLeftovers();
+        m_driver.m_handed = nullptr;
+    }
+    bool makeCurrent() override { return m_made->makeCurrent(); }
+    void doneCurrent() override { m_made->doneCurrent(); }
+    bool wasReset() override { return m_made->wasReset(); }
+    DrawingContext &made() { return *m_made; }
+
+private:
+    std::unique_ptr<DrawingContext> m_made;
+    PreparedDisplayDriver &m_driver;
+};
+
+PreparedDisplayDriver::PreparedDisplayDriver(std::unique_ptr<DisplayDriver> inner, int width,
+                                             int height, bool wantDepth)
+    : m_inner(std::move(inner)), m_libraryFileName(m_inner->libraryFileName()),
+      m_made(std::make_unique<Made>())
+{
+    m_made->width = width;
+    m_made->height = height;
+    m_made->wantDepth = wantDepth;
+    m_inner->fitToPicture(width, height);
+}
+
+std::unique_ptr<PreparedDisplayDriver> PreparedDisplayDriver::forPlatform(int width, int height,
+                                                                          bool wantDepth)
+{
+    return std::make_unique<PreparedDisplayDriver>(std::make_unique<EglDisplayDriver>(), width,
+                                                   height, wantDepth);
+}
+
+void PreparedDisplayDriver::start()
+{
+    if (m_started || !m_made)
+        return;
+    m_started = true;
+    m_thread = std::jthread([made = m_made.get(), driver = m_inner.get()](std::stop_token stop) {
+        try {
+            made->makeAhead(*driver, stop);
+        } catch (...) {
+            // The steps not reached are made by the set-up, which reports what they throw.
+        }
+    });
+}
+
+PreparedDisplayDriver::~PreparedDisplayDriver()
+{
+    m_thread.request_stop();
+    waitForThread();
+    dropLeftovers();
+}
+
+void PreparedDisplayDriver::waitForThread()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void PreparedDisplayDriver::dropLeftovers()
+{
+    if (!m_made)
+        return;
+    Made &made = *m_made;
+    // GL objects go in their own context: current here while the set-up holds it,
+    // made current here when it was never handed out.
+    if (made.context && made.context->made && (made.device || made.surface))
+        made.context->made->makeCurrent();
+    made.device.reset();
+    made.root.reset();
+    made.surface.reset();
+    made.context.reset();
+    // Last: the library's code must outlive every object it made.
+    made.library.reset();
+    m_made.reset();
+}
+
+void PreparedDisplayDriver::fitToPicture(int, int) {}
+
+std::unique_ptr<RetainedLibrary> PreparedDisplayDriver::loadRetainedMode(std::string *cause)
+{
+    waitForThread();
+    if (!m_made || !m_made->library)
+        return m_inner->loadRetainedMode(cause);
+    auto outcome = std::move(*m_made->library);
+    m_made->library.reset();
+    if (!outcome.made) {
+        *cause = outcome.cause;
+        dropLeftovers();
+        return nullptr;
+    }
+    m_library = outcome.made.get();
+    return std::move(outcome.made);
+}
+
+std::unique_ptr<DrawingContext> PreparedDisplayDriver::createContext(offscreen::Failure *failure,
+                                                                     std::string *cause)
+{
+    waitForThread();
+    if (!m_made || !m_made->context)
+        return m_inner->createContext(failure, cause);
+    auto outcome = std::move(*m_made->context);
+    m_made->context.reset();
+    if (!outcome.made) {
+        *failure = outcome.failure;
+        *cause = outcome.cause;
+        dropLeftovers();
+        return nullptr;
+    }
+    auto handed = std::make_unique<HandedContext>(std::move(outcome.made), *this);
+    m_handed = handed.get();
+    return handed;
+}
+
+bool PreparedDisplayDriver::openPrimarySurface(QWindow *window, std::string *cause)
+{
+    waitForThread();
+    const bool opened = m_inner->openPrimarySurface(window, cause);
+    if (!opened)
+        dropLeftovers();
+    return opened;
+}
+
+std::unique_ptr<DrawingSurface>
+PreparedDisplayDriver::createBackSurface(DrawingContext &context, int width, int height,
+                                         bool wantDepth, offscreen::Failure *failure,
+                                         std::string *cause)
+{
+    waitForThread();
+    const bool handedContext = &context == m_handed;
+    DrawingContext &inner = handedContext ? m_handed->made() : context;
+    if (handedContext && m_made && m_made->surface && width == m_made->width &&
+        height == m_made->height && wantDepth == m_made->wantDepth) {
+        auto outcome = std::move(*m_made->surface);
+        m_made->surface.reset();
+        if (outcome.made)
+            return std::move(outcome.made);
+        *failure = outcome.failure;
+        *cause = outcome.cause;
+        dropLeftovers();
+        return nullptr;
+    }
+    // Another size: the surface made ahead stays until the device has moved off it.
+    auto surface = m_inner->createBackSurface(inner, width, height, wantDepth, failure, cause);
+    if (!surface)
+        dropLeftovers();
+    return surface;
+}
+
+HRESULT PreparedDisplayDriver::createRoot(RetainedLibrary &library, IDirect3DRM **root)
+{
+    waitForThread();
+    if (!m_made || !m_made->root || &library != m_library)
+        return m_inner->createRoot(library, root);
+    auto outcome = std::move(*m_made->root);
+    m_made->root.reset();
+    const HRESULT result = outcome.result;
+    m_root = outcome.made.get();
+    *root = outcome.made.detach();
+    if (result != D3DRM_OK || *root == nullptr)
+        dropLeftovers();
+    return result;
+}
+
+HRESULT PreparedDisplayDriver::createDevice(IDirect3DRM &root, const D3DRMSURFACE &surface,
+                                            IDirect3DRMDevice2 **device)
+{
+    waitForThread();
+    if (!m_made || !m_made->device || &root != m_root) {
+        dropLeftovers();
+        return m_inner->createDevice(root, surface, device);
+    }
+    auto outcome = std::move(*m_made->device);
+    m_made->device.reset();
+    const bool sameAsAhead = sameSurface(surface, m_made->surfaceDescription);
+    HRESULT result = outcome.result;
+    if (outcome.made && !sameAsAhead) {
+        // Moved onto the surface of the size the view has: its shaders stay compiled.
+        result = outcome.made->RestoreSurface(&surface);
+        if (result != D3DRM_OK)
+            outcome.made.reset();
+    }
+    if (!outcome.made && !sameAsAhead) {
+        dropLeftovers();
+        return m_inner->createDevice(root, surface, device);
+    }
+    *device = outcome.made.detach();
+    dropLeftovers();
+    return result;
+}
+
+std::unique_ptr<vblank::VBlankClock> PreparedDisplayDriver::createVBlankClock(QWindow *window)
+{
+    waitForThread();
+    return m_inner->createVBlankClock(window);
+}
+
+} // namespace display

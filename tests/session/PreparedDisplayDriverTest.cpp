@@ -1,0 +1,260 @@
+// The driver that makes the view's first objects ahead, on a thread of its own:
+// the set-up finds them made, in its own order, fails as it would have with
+// the cause each step gave, and nothing made ahead outlives the library.
+
+#include "FaultyDisplayDriver.h"
+
+#include <RecordingDisplayDriver.h>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <session/DisplayError.h>
+#include <session/DisplaySession.h>
+#include <session/PreparedDisplayDriver.h>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Notes the thread each step runs on; passes everything through.
+class StepThreads final : public display::DisplayDriver
+{
+public:
+    StepThreads(std::unique_ptr<display::DisplayDriver> inner,
+                std::shared_ptr<std::map<std::string, std::thread::id>> threads)
+        : m_inner(std::move(inner)), m_threads(std::move(threads))
+    {
+    }
+    std::string libraryFileName() const override { return m_inner->libraryFileName(); }
+    void fitToPicture(int width, int height) override
+    {
+        note("fitToPicture");
+        m_inner->fitToPicture(width, height);
+    }
+    std::unique_ptr<display::RetainedLibrary> loadRetainedMode(std::string *cause) override
+    {
+        note("loadRetainedMode");
+        return m_inner->loadRetainedMode(cause);
+    }
+    std::unique_ptr<display::DrawingContext> createContext(offscreen::Failure *failure,
+                                                           std::string *cause) override
+    {
+        note("createContext");
+        return m_inner->createContext(failure, cause);
+    }
+    bool openPrimarySurface(QWindow *window, std::string *cause) override
+    {
+        note("openPrimarySurface");
+        return m_inner->openPrimarySurface(window, cause);
+    }
+    std::unique_ptr<display::DrawingSurface>
+    createBackSurface(display::DrawingContext &context, int width, int height, bool wantDepth,
+                      offscreen::Failure *failure, std::string *cause) override
+    {
+        note("createBackSurface");
+        return m_inner->createBackSurface(context, width, height, wantDepth, failure, cause);
+    }
+    HRESULT createRoot(display::RetainedLibrary &library, IDirect3DRM **root) override
+    {
+        note("createRoot");
+        return m_inner->createRoot(library, root);
+    }
+    HRESULT createDevice(IDirect3DRM &root, const D3DRMSURFACE &surface,
+                         IDirect3DRMDevice2 **device) override
+    {
+        note("createDevice");
+        return m_inner->createDevice(root, surface, device);
+    }
+    std::unique_ptr<vblank::VBlankClock> createVBlankClock(QWindow *window) override
+    {
+        note("createVBlankClock");
+        return m_inner->createVBlankClock(window);
+    }
+
+private:
+    // The first time each step runs.
+    void note(const std::string &step)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_threads->emplace(step, std::this_thread::get_id());
+    }
+    std::unique_ptr<display::DisplayDriver> m_inner;
+    std::shared_ptr<std::map<std::string, std::thread::id>> m_threads;
+    std::mutex m_mutex;
+};
+
+class PreparedDisplayDriverTest : public ::testing::Test
+{
+protected:
+    // A session over the recording platform, its first steps made ahead for
+    // width x height with a depth buffer, the thread started when start says.
+    display::DisplaySession &session(int width = 64, int height = 48, bool start = true)
+    {
+        auto prepared = std::make_unique<display::PreparedDisplayDriver>(
+            std::make_unique<StepThreads>(
+                std::make_unique<fault::FaultyDisplayDriver>(
+                    std::make_unique<recording::RecordingDisplayDriver>(log, platform), faults),
+                threads),
+            width, height, true);
+        if (start)
+            prepared->start();
+        m_session.emplace(std::move(prepared));
+        return *m_session;
+    }
+
+    // What the session's open throws, or nothing.
+    std::optional<std::pair<std::string, std::string>> openFails(display::DisplaySession &s,
+                                                                 int width = 64)
+    {
+        try {
+            s.open(nullptr, width, 48, true);
+        } catch (const display::DisplayError &error) {
+            return std::pair{std::string(error.what()), error.cause()};
+        }
+        return std::nullopt;
+    }
+
+    Lines since(size_t mark) const { return log->textsSince(mark); }
+
+    std::shared_ptr<recording::Log> log = std::make_shared<recording::Log>();
+    std::shared_ptr<recording::Platform> platform = std::make_shared<recording::Platform>();
+    std::shared_ptr<fault::Faults> faults = std::make_shared<fault::Faults>();
+    std::shared_ptr<std::map<std::string, std::thread::id>> threads =
+        std::make_shared<std::map<std::string, std::thread::id>>();
+    std::optional<display::DisplaySession> m_session;
+};
+
+TEST_F(PreparedDisplayDriverTest, TheSetUpFindsItsFirstObjectsMadeOnTheThread)
+{
+    display::DisplaySession &s = session();
+    s.open(nullptr, 64, 48, true);
+    ASSERT_TRUE(s.isOpen());
+    // Each object made once, in the set-up's order; the window's step and the
+    // rest where the set-up runs.
+    EXPECT_EQ(
+        log->texts(),
+        (Lines{"driver.loadRetainedMode(library1)", "driver.createContext(context1)",
+               "driver.createBackSurface(64x48, depth, surface1)",
+               "library1.Direct3DRMCreate(d3drm)",
+               "d3drm.CreateDeviceFromSurface(64x48, depth 24, device1)",
+               "driver.openPrimarySurface()", "surface1.clear()", "device1.SetTextureQuality(0)",
+               "d3drm.CreateFrame(null, frame1)", "d3drm.CreateFrame(frame1, frame2)",
+               "d3drm.CreateViewport(device1, frame2, 0, 0, 64, 48, viewport1)",
+               "viewport1.SetBack(5000)", "driver.createVBlankClock()"}));
+    const std::thread::id here = std::this_thread::get_id();
+    for (const char *ahead :
+         {"loadRetainedMode", "createContext", "createBackSurface", "createRoot", "createDevice"}) {
+        ASSERT_EQ(threads->count(ahead), 1u) << ahead;
+        EXPECT_NE(threads->at(ahead), here) << ahead << " made ahead";
+    }
+    for (const char *set : {"fitToPicture", "openPrimarySurface", "createVBlankClock"})
+        EXPECT_EQ(threads->at(set), here) << set << " where the set-up runs";
+
+    const size_t closing = log->texts().size();
+    s.close();
+    EXPECT_EQ(since(closing), (Lines{"~viewport1", "~frame2", "~frame1", "~device1", "~d3drm",
+                                     "~surface1", "~context1", "~library1"}));
+}
+
+TEST_F(PreparedDisplayDriverTest, AnotherSizeGetsItsOwnSurfaceAndTheDeviceMovesOntoIt)
+{
+    display::DisplaySession &s = session(64, 48);
+    s.open(nullptr, 96, 48, true);
+    ASSERT_TRUE(s.isOpen());
+    const Lines all = log->texts();
+    const Lines afterWindow(std::find(all.begin(), all.end(), "driver.openPrimarySurface()"),
+                            all.end());
+    EXPECT_EQ(
+        Lines(afterWindow.begin(), afterWindow.begin() + 5),
+        (Lines{"driver.openPrimarySurface()", "driver.createBackSurface(96x48, depth, surface2)",
+               "surface2.clear()", "device1.RestoreSurface(96x48, depth 24)", "~surface1"}));
+    EXPECT_EQ(s.surface()->width(), 96);
+    EXPECT_EQ(recording::nameOf(s.device()), "device1");
+    s.close();
+    EXPECT_EQ(log->liveObjects(), 0);
+}
+
+// A step that fails fails where the set-up asks for it, as it would have
+// without the thread, and nothing made ahead is left behind the library.
+class PreparedFailureTest : public PreparedDisplayDriverTest,
+                            public ::testing::WithParamInterface<fault::Step>
+{
+};
+
+TEST_P(PreparedFailureTest, SaysWhatTheStepSaidAndReleasesEverything)
+{
+    faults->failAt = GetParam();
+    auto plainLog = std::make_shared<recording::Log>();
+    display::DisplaySession plain(std::make_unique<fault::FaultyDisplayDriver>(
+        std::make_unique<recording::RecordingDisplayDriver>(plainLog, platform), faults));
+    const auto expected = openFails(plain);
+    ASSERT_TRUE(expected) << "the step fails without the thread";
+
+    display::DisplaySession &s = session();
+    EXPECT_EQ(openFails(s), expected);
+    EXPECT_FALSE(s.isOpen());
+    EXPECT_EQ(log->liveObjects(), 0);
+    // The library was the last to go, or none was loaded.
+    EXPECT_EQ(log->texts().empty() ? "~library1" : log->texts().back(), "~library1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, PreparedFailureTest,
+                         ::testing::Values(fault::Step::LoadLibrary, fault::Step::Display,
+                                           fault::Step::Context, fault::Step::PrimarySurface,
+                                           fault::Step::BackSurface, fault::Step::Root,
+                                           fault::Step::Device),
+                         [](const auto &row) {
+                             std::ostringstream name;
+                             fault::PrintTo(row.param, &name);
+                             return name.str();
+                         });
+
+TEST_F(PreparedDisplayDriverTest, NotStartedEveryStepIsMadeWhenAsked)
+{
+    display::DisplaySession &s = session(64, 48, false);
+    EXPECT_TRUE(log->texts().empty());
+    s.open(nullptr, 64, 48, true);
+    ASSERT_TRUE(s.isOpen());
+    for (const auto &[step, thread] : *threads)
+        EXPECT_EQ(thread, std::this_thread::get_id()) << step;
+}
+
+// However far the thread got before it was asked to stop.
+TEST_F(PreparedDisplayDriverTest, ADriverNeverUsedReleasesWhatItMadeTheLibraryLast)
+{
+    session();
+    m_session.reset();
+    EXPECT_EQ(log->liveObjects(), 0);
+    EXPECT_EQ(log->texts().back(), "~library1");
+    Lines released;
+    for (const std::string &line : log->texts())
+        if (line.starts_with("~"))
+            released.push_back(line);
+    Lines inOrder = {"~device1", "~d3drm", "~surface1", "~context1", "~library1"};
+    std::erase_if(inOrder, [&](const std::string &line) {
+        return std::find(released.begin(), released.end(), line) == released.end();
+    });
+    EXPECT_EQ(released, inOrder);
+}
+
+TEST_F(PreparedDisplayDriverTest, LostSurfacesAreMadeAnewAsWithoutTheThread)
+{
+    display::DisplaySession &s = session();
+    s.open(nullptr, 64, 48, true);
+    platform->contextReset = true;
+    ASSERT_TRUE(s.surfacesLost());
+    const size_t mark = log->texts().size();
+    ASSERT_TRUE(s.restoreSurfaces());
+    EXPECT_EQ(since(mark), (Lines{"~surface1", "~context1", "driver.createContext(context2)",
+                                  "driver.createBackSurface(64x48, depth, surface2)",
+                                  "surface2.clear()", "device1.RestoreSurface(64x48, depth 24)"}));
+}
+
+} // namespace
