@@ -33,8 +33,9 @@ TIMEOUT = 20.0
 POSITION = "Camera position, in tenths of a unit"
 # What the view says, once set up, of the keys it takes, after what the camera sees.
 KEYS = (" Keys: the arrows turn the camera around the box, Shift and the arrows move it, plus "
-        "and minus bring it nearer and farther, Home puts it back where it started, F6 goes "
-        "back to the controls.")
+        "and minus bring it nearer and farther, Home puts it back where it started, the menu "
+        "key opens its menu, Control C copies the picture, Control V pastes a camera line, F6 "
+        "goes back to the controls.")
 ORIENTATION = "Camera orientation, in tenths of a unit"
 SPINS = [
     # (name, the group that holds it), in the window's order s1 ... s6, sx, sy, sz.
