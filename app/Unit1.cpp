@@ -1,9 +1,20 @@
 #include "Unit1.h"
 
+#include "CameraLine.h"
+#include "KeysWindow.h"
+#include "PictureFile.h"
 #include "ViewFailure.h"
 #include "ui_Unit1.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QStandardPaths>
 #include <camera/CameraFrame.h>
 #include <display/TDXDraw.h>
 #include <retained/RefPtr.h>
@@ -17,6 +28,7 @@
 #include <toolkit/SpinArrowButton.h>
 #include <toolkit/TButton.h>
 #include <toolkit/TLabel.h>
+#include <toolkit/TPopupMenu.h>
 #include <toolkit/TSpinEdit.h>
 #include <utility>
 
@@ -44,7 +56,9 @@ TForm1::TForm1(QWidget *parent)
     sz = m_ui->sz;
     Label1 = m_ui->Label1;
     Label2 = m_ui->Label2;
+    setBeep(nullptr);
     wireEvents();
+    makeCommands();
     // The view's own word on its screen's refresh, as its present has it.
     m_pictures.setRefreshPeriod([this] { return dxdraw->refreshPeriod(); });
     // A screen reader hears what the camera sees when it changes, wherever the focus is.
@@ -88,6 +102,10 @@ void TForm1::wireEvents()
             [this](QObject *sender, const display::ViewGesture &gesture) {
                 runHandler([&] { dxdrawGesture(sender, gesture); });
             });
+    connect(dxdraw, &TDXDraw::OnContextPopup, this,
+            [this](QObject *sender, const QPoint &at, bool byKeys) {
+                runHandler([&] { dxdrawContextPopup(sender, at, byKeys); });
+            });
     // The view's own queued initialisation goes through the same boundary; a set-up that
     // fails also hands the box its technical cause, and the view says what is left of it.
     dxdraw->setEventBoundary([this](const std::function<void()> &run) {
@@ -96,6 +114,80 @@ void TForm1::wireEvents()
             m_viewDescription->setDescription(
                 failureDescription(dxdraw->failureMessage(), dxdraw->failureCause()));
     });
+}
+
+void TForm1::makeCommands()
+{
+    m_viewMenu = new TPopupMenu(this); // owned by the form
+    // Its window's name too, which the window system shows nowhere but tells a test.
+    m_viewMenu->setWindowTitle(QStringLiteral("3D view"));
+    m_viewMenu->setAccessibleName(QStringLiteral("3D view"));
+    m_viewMenu->setAccessibleDescription(
+        QStringLiteral("Keep the picture, share the camera, see the keys"));
+    // Each command, its key, and where the key acts: the window, or the view while it
+    // has the focus (whose Ctrl+C and Ctrl+V are not a spin edit's text's). A line after
+    // the picture's commands and after the camera's.
+    struct Command
+    {
+        QAction *&action;
+        const char *text;
+        QKeySequence key;
+        QWidget *keyTarget; // none: the menu only
+        void (TForm1::*run)();
+        bool endsGroup;
+    };
+    const Command commands[] = {
+        {m_savePicture, "Save picture…", QKeySequence::Save, this, &TForm1::savePicture, false},
+        {m_copyPicture, "Copy picture", QKeySequence::Copy, dxdraw, &TForm1::copyPicture, true},
+        {m_copyCamera, "Copy camera", {}, nullptr, &TForm1::copyCamera, false},
+        {m_pasteCamera, "Paste camera", QKeySequence::Paste, dxdraw, &TForm1::pasteCamera, false},
+        // Home is the view's own key (a gesture); the menu only shows it.
+        {m_resetCamera, "Reset camera", Qt::Key_Home, nullptr, &TForm1::resetCamera, true},
+        {m_showKeys, "Keys and mouse…", QKeySequence::HelpContents, this, &TForm1::showKeys, false},
+    };
+    for (const Command &command : commands) {
+        auto *action = new QAction(QString::fromUtf8(command.text), this); // owned by the form
+        action->setShortcut(command.key);
+        action->setShortcutContext(command.keyTarget == this ? Qt::WindowShortcut
+                                                             : Qt::WidgetShortcut);
+        if (command.keyTarget)
+            command.keyTarget->addAction(action);
+        connect(action, &QAction::triggered, this,
+                [this, run = command.run] { runHandler([&] { (this->*run)(); }); });
+        m_viewMenu->addAction(action);
+        command.action = action;
+        if (command.endsGroup)
+            m_viewMenu->addSeparator();
+    }
+    connect(dxdraw, &TDXDraw::stateChanged, this, &TForm1::followViewState);
+    followViewState();
+}
+
+void TForm1::followViewState()
+{
+    QString why;
+    switch (dxdraw->state()) {
+    case TDXDraw::State::NotInitialized:
+        why = QStringLiteral("The 3D view is not set up yet.");
+        break;
+    case TDXDraw::State::Failed:
+        why = dxdraw->failureMessage().isEmpty()
+                  ? QStringLiteral("The 3D view could not be set up.")
+                  : QStringLiteral("The 3D view could not be set up: %1")
+                        .arg(TApplication::exceptionText(dxdraw->failureMessage()));
+        break;
+    case TDXDraw::State::Initialized:
+        break;
+    }
+    for (QAction *needsTheView : {m_savePicture, m_copyPicture, m_pasteCamera, m_resetCamera})
+        m_viewMenu->setAvailable(needsTheView, why.isEmpty(), why);
+}
+
+void TForm1::setBeep(std::function<void()> beep)
+{
+    if (!beep)
+        beep = [] { QApplication::beep(); };
+    m_beep = std::move(beep);
 }
 
 void TForm1::dxdrawInitialize(QObject *)
@@ -185,9 +277,14 @@ void TForm1::s6Change(QObject *)
     UpdateCamera();
 }
 
+bool TForm1::takesGestures() const
+{
+    return m_box && m_home && !arrowButtonHeld() && !QApplication::activeModalWidget();
+}
+
 void TForm1::dxdrawGesture(QObject *, const display::ViewGesture &gesture)
 {
-    if (!m_box || !m_home || arrowButtonHeld() || QApplication::activeModalWidget())
+    if (!takesGestures())
         return;
     const std::optional<CameraPose> camera = cameraInEffect();
     if (!camera)
@@ -217,6 +314,99 @@ void TForm1::dxdrawGesture(QObject *, const display::ViewGesture &gesture)
         return moveConfirmation(burst.kinds, burst.last, burst.start, *end,
                                 (m_box->min + m_box->max) / 2.0);
     });
+}
+
+void TForm1::dxdrawContextPopup(QObject *, const QPoint &MousePos, bool byKeys)
+{
+    m_viewMenu->popupAt(dxdraw->mapToGlobal(MousePos), byKeys);
+}
+
+QImage TForm1::viewPicture()
+{
+    if (m_pictures.owed())
+        RenderAndPresent();
+    return dxdraw->picture();
+}
+
+QString TForm1::pictureFolder() const
+{
+    if (!m_pictureFolder.isEmpty())
+        return m_pictureFolder;
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return !pictures.isEmpty() && QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
+}
+
+void TForm1::savePicture()
+{
+    // What the view shows as the user asks, not what it may show once the dialog is done.
+    const QImage picture = viewPicture();
+    if (picture.isNull()) {
+        m_beep();
+        return;
+    }
+    QFileDialog dialog(this, QStringLiteral("Save picture"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral("PNG image (*.png)"));
+    dialog.setDefaultSuffix(QStringLiteral("png"));
+    dialog.setDirectory(pictureFolder());
+    dialog.selectFile(
+        QStringLiteral("boxviewer-%1.png")
+            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"))));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().constFirst();
+    m_pictureFolder = QFileInfo(path).absolutePath();
+    if (const std::optional<QString> failure = writePicture(picture, path)) {
+        QMessageBox box(
+            QMessageBox::Warning, TApplication::currentTitle(),
+            QStringLiteral("The picture could not be saved as %1: %2")
+                .arg(QDir::toNativeSeparators(path), TApplication::exceptionText(*failure)),
+            QMessageBox::Ok, this);
+        // The path and the cause are shown as they stand, not as markup.
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    }
+}
+
+void TForm1::copyPicture()
+{
+    const QImage picture = viewPicture();
+    if (picture.isNull()) {
+        m_beep();
+        return;
+    }
+    QGuiApplication::clipboard()->setImage(picture);
+}
+
+void TForm1::copyCamera()
+{
+    QGuiApplication::clipboard()->setText(cameraLine(cameraValues()));
+}
+
+void TForm1::pasteCamera()
+{
+    const std::optional<CameraValues> values = readCameraLine(QGuiApplication::clipboard()->text());
+    if (!values || !takesGestures() || !cameraInEffect()) {
+        m_beep();
+        return;
+    }
+    writeCamera(*values);
+}
+
+void TForm1::resetCamera()
+{
+    display::ViewGesture home;
+    home.kind = display::ViewGesture::Kind::Home;
+    dxdrawGesture(dxdraw, home);
+}
+
+void TForm1::showKeys()
+{
+    if (!m_keys)
+        m_keys = new KeysWindow(this); // owned by the form
+    m_keys->show();
+    m_keys->raise();
+    m_keys->activateWindow();
 }
 
 bool TForm1::arrowButtonHeld() const

@@ -13,15 +13,21 @@
 #include "MoveConfirmation.h"
 #include "PicturePacer.h"
 
+#include <QImage>
+#include <QString>
 #include <camera/CameraValues.h>
 #include <camera/OrientationFault.h>
 #include <camera/ViewDescription.h>
 #include <display/ViewGesture.h>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <toolkit/TForm.h>
 
 class DescriptionAnnouncer;
+class KeysWindow;
+class QAction;
+class TPopupMenu;
 class TButton;
 class TDXDraw;
 namespace display {
@@ -91,8 +97,38 @@ public slots:
     // a screen reader hears what the camera sees, or, in the same words as
     // before, what the moves did (MoveConfirmation).
     void dxdrawGesture(QObject *Sender, const display::ViewGesture &gesture);
+    // The view's menu is asked for: it opens there, each entry that needs the view
+    // unavailable, saying why, before the view is set up and after it failed.
+    void dxdrawContextPopup(QObject *Sender, const QPoint &MousePos, bool byKeys);
 
 public:
+    // The view's commands, each an entry of its menu. Those that need the picture or the
+    // camera the set-up left do nothing before the view is set up and after it failed.
+    //
+    // Ctrl+S, anywhere in the window: the picture the view shows (that of the camera the
+    // spin edits show), in the screen's own pixels, saved as a PNG file named in the
+    // toolkit's file dialog, which starts in the folder of the last save of this run, else
+    // the user's pictures folder (else home), at a name of the date and time. The file is
+    // written whole or not at all; a failure is told in a box with its cause.
+    void savePicture();
+    // Ctrl+C with the view's focus: the same picture onto the clipboard, as an image.
+    void copyPicture();
+    // The nine values of the spin edits onto the clipboard as one line of text
+    // (CameraLine.h).
+    void copyCamera();
+    // Ctrl+V with the view's focus: the spin edits set from such a line on the clipboard,
+    // as a gesture sets them: each that changes raises its own OnChange, then the camera
+    // takes them together and draws once. Any other text is refused with the beep and
+    // changes nothing; so is a paste while a gesture would do nothing.
+    void pasteCamera();
+    // As the Home key on the view: the camera the set-up left.
+    void resetCamera();
+    // F1: the window of every key and use of the mouse (KeysWindow), brought up.
+    void showKeys();
+    TPopupMenu *viewMenu() const { return m_viewMenu; }
+    // The system beep by default; a test replaces it to see refusals.
+    void setBeep(std::function<void()> beep);
+
     // Moves and turns the camera to what the nine spin edits show, in tenths
     // of a unit, then asks for its picture, which is rendered and presented at
     // once unless further input already waits (pictures()). Skips the camera
@@ -110,6 +146,15 @@ public:
 
 private:
     void wireEvents();
+    void makeCommands();
+    // The commands that need the view follow its state.
+    void followViewState();
+    // Whether a gesture would act now: the view set up, no arrow button held, no modal
+    // window open.
+    bool takesGestures() const;
+    // The picture of the camera the spin edits show: an owed one is drawn first.
+    QImage viewPicture();
+    QString pictureFolder() const;
     // The direction's controls name fault, the up vector's upFault.
     void showOrientationFault(OrientationFault fault, OrientationFault upFault);
     void describeView();
@@ -145,4 +190,16 @@ private:
     bool m_writingCamera = false;
     // Sets the view's description and announces its changes.
     DescriptionAnnouncer *m_viewDescription = nullptr;
+    TPopupMenu *m_viewMenu = nullptr;
+    QAction *m_savePicture = nullptr;
+    QAction *m_copyPicture = nullptr;
+    QAction *m_copyCamera = nullptr;
+    QAction *m_pasteCamera = nullptr;
+    QAction *m_resetCamera = nullptr;
+    QAction *m_showKeys = nullptr;
+    // Made when first asked for.
+    KeysWindow *m_keys = nullptr;
+    // Where the last picture of this run was saved; nothing is kept between runs.
+    QString m_pictureFolder;
+    std::function<void()> m_beep;
 };

@@ -186,7 +186,8 @@ const std::string kDirectionZero = " The direction is zero: the camera keeps its
 const std::string kUpZero = " The up vector is zero: the camera keeps its last orientation.";
 const std::string kViewKeys =
     " Keys: the arrows turn the camera around the box, Shift and the arrows move it, plus and "
-    "minus bring it nearer and farther, Home puts it back where it started, F6 goes back to the "
+    "minus bring it nearer and farther, Home puts it back where it started, the menu key opens "
+    "its menu, Control C copies the picture, Control V pastes a camera line, F6 goes back to the "
     "controls.";
 
 // A spin edit as it is announced, as the toolkit's own spin box is: its name, its value and

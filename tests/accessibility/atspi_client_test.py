@@ -33,8 +33,9 @@ TIMEOUT = 20.0
 POSITION = "Camera position, in tenths of a unit"
 # What the view says, once set up, of the keys it takes, after what the camera sees.
 KEYS = (" Keys: the arrows turn the camera around the box, Shift and the arrows move it, plus "
-        "and minus bring it nearer and farther, Home puts it back where it started, F6 goes "
-        "back to the controls.")
+        "and minus bring it nearer and farther, Home puts it back where it started, the menu "
+        "key opens its menu, Control C copies the picture, Control V pastes a camera line, F6 "
+        "goes back to the controls.")
 ORIENTATION = "Camera orientation, in tenths of a unit"
 SPINS = [
     # (name, the group that holds it), in the window's order s1 ... s6, sx, sy, sz.
@@ -219,6 +220,44 @@ class ScreenReaderTest(unittest.TestCase):
         self.set_value(up_y, 0)
         self.assertEqual(self.count(changed, direction_z), 0)
         self.assertEqual(self.count(described, "3D view"), 0)
+
+    def test_f1_opens_the_keys_as_a_table_a_screen_reader_reads_row_by_row(self):
+        """The keys window as a screen reader meets it, opened with F1 in the active
+        window (a click on the window makes it so, the test server running no window
+        manager); the click and the key go through the registry, as a screen reader's."""
+        x, y, width, height = self.view().queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        pyatspi.Registry.generateMouseEvent(x + width - 20, y + height - 20, "b1c")
+        self.assertTrue(wait_for(lambda: self.frame.getState().contains(pyatspi.STATE_ACTIVE)),
+                        "the window never became active")
+        application = self.frame.parent
+        keys = []
+
+        def keys_window():
+            keys[:] = [child for child in application if child.name == "Keys and mouse"]
+            return bool(keys)
+
+        # F1's key code on the test server's keyboard, pressed and let go.
+        pyatspi.Registry.generateKeyboardEvent(67, None, pyatspi.KEY_PRESSRELEASE)
+        self.assertTrue(wait_for(keys_window), "F1 opened no window")
+        window = keys[0]
+        tree = pyatspi.findDescendant(window, lambda a: a.getRole() in (
+            pyatspi.ROLE_TREE, pyatspi.ROLE_TREE_TABLE, pyatspi.ROLE_TABLE))
+        self.assertIsNotNone(tree, "no list in the window")
+        self.assertEqual(tree.name, "Keys and mouse")
+        table = tree.queryTable()
+        self.assertEqual(table.nColumns, 2)
+        rows = [[table.getAccessibleAt(row, column).name for column in range(2)]
+                for row in range(table.nRows)]
+        self.assertEqual(rows[0][0], "In the 3D view")
+        self.assertIn(["Ctrl+S", "Save the picture as a PNG file"], rows)
+        self.assertIn(["F1", "Show these keys"], rows)
+        self.assertIn(["Escape", "Close the list"], rows)
+        # The list has the keys, and Escape closes the window.
+        self.assertTrue(wait_for(lambda: tree.getState().contains(pyatspi.STATE_FOCUSED)),
+                        "the list does not have the keys")
+        pyatspi.Registry.generateKeyboardEvent(9, None, pyatspi.KEY_PRESSRELEASE)
+        self.assertTrue(wait_for(lambda: not window.getState().contains(pyatspi.STATE_SHOWING)),
+                        "Escape left the window open")
 
 
 if __name__ == "__main__":

@@ -159,7 +159,8 @@ TEST_F(ExplainingWindow, F6GivesTheViewTheKeysWhichItNamesAndBack)
     EXPECT_EQ(accessibleText(form->dxdraw, QAccessible::Description),
               "What the camera sees. Nothing has been drawn yet. Keys: the arrows turn the camera "
               "around the box, Shift and the arrows move it, plus and minus bring it nearer and "
-              "farther, Home puts it back where it started, F6 goes back to the controls.");
+              "farther, Home puts it back where it started, the menu key opens its menu, Control C "
+              "copies the picture, Control V pastes a camera line, F6 goes back to the controls.");
     EXPECT_EQ(QAccessible::queryAccessibleInterface(form->dxdraw)->role(), QAccessible::Canvas);
     QTest::keyClick(form->dxdraw, Qt::Key_F6);
     EXPECT_EQ(QApplication::focusWidget(), form->Button1);

@@ -133,7 +133,8 @@ const char kViewUse[] =
     "farther. Esc during a drag puts the camera back. Once the view has the keys (a click, or "
     "F6): the arrow keys turn the camera, Shift and the arrow keys move it, + and - bring it "
     "nearer and farther, Home puts it back where it started; F6 again goes back to the "
-    "controls. The nine spin edits follow each move.";
+    "controls. The nine spin edits follow each move. A right click, or the Menu key, opens "
+    "its menu: save or copy the picture, copy or paste the camera. F1 lists every key.";
 
 TEST_F(ExplainingWindow, TheViewNamesItsStateThenTheRecordingDeviceThenItsGestures)
 {

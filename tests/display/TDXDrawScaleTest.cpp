@@ -113,6 +113,11 @@ TEST_P(ViewOnScreen, MakesItsSurfaceAndViewportInDevicePixels)
     // Painted over the whole view, not a pixel of the background beside it.
     renderAndPresent();
     EXPECT_TRUE(paintsOnly(*view, recording::kPictureColor));
+    // Its picture, to keep, is the screen's pixels too.
+    const QImage picture = view->picture();
+    EXPECT_EQ(picture.size(), QSize(c.width, c.height));
+    EXPECT_EQ(picture.devicePixelRatio(), 1.0);
+    EXPECT_EQ(picture.pixel(c.width - 1, c.height - 1), recording::kPictureColor);
 }
 
 // 529 x 377 times the ratio, to the nearest whole pixel.

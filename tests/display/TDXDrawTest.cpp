@@ -335,6 +335,30 @@ TEST_F(TDXDrawTest, IsBlackAfterInitialisationAndShowsThePictureAfterRenderAndPr
     EXPECT_EQ(centre(*view), recording::kPictureColor);
 }
 
+TEST_F(TDXDrawTest, ItsPictureIsACopyOfTheBackSurfaceOnlyWhileItHasOne)
+{
+    EXPECT_TRUE(view->picture().isNull()) << "before initialisation";
+    view->Initialize();
+    const QImage black = view->picture();
+    ASSERT_EQ(black.size(), QSize(529, 377));
+    EXPECT_EQ(black.pixel(264, 188), kBlack);
+
+    renderAndPresent();
+    const QImage drawn = view->picture();
+    EXPECT_EQ(drawn.pixel(0, 0), recording::kPictureColor);
+    EXPECT_EQ(drawn.pixel(528, 376), recording::kPictureColor);
+    // A copy: what the surface holds later changes neither.
+    EXPECT_NE(drawn.constBits(), reinterpret_cast<const uchar *>(view->Surface()->pixels()));
+    EXPECT_EQ(black.pixel(264, 188), kBlack);
+}
+
+TEST_F(TDXDrawTest, AFailedViewHasNoPicture)
+{
+    faults->failAt = fault::Step::BackSurface;
+    EXPECT_THROW(view->Initialize(), display::DisplayError);
+    EXPECT_TRUE(view->picture().isNull());
+}
+
 class PixelLayoutTest : public TDXDrawTest,
                         public ::testing::WithParamInterface<offscreen::PixelLayout>
 {

@@ -57,7 +57,7 @@ TEST_P(QtCannotStart, SaysWhyOnStandardErrorAndExitsWithStatusOne)
         GetParam().qtSays
             ? std::string(GetParam().qtSays) + "\n"
             : std::string("boxviewer cannot open a display: ") + GetParam().problem +
-                  "; to run it on a virtual display, start it with xvfb-run -s \"-screen 0 "
+                  "; to run it on a virtual display, start it with xvfb-run -a -s \"-screen 0 "
                   "1280x1024x24\" boxviewer\n";
     EXPECT_EQ(program.standardError().toStdString(), expected);
 }

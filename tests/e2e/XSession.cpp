@@ -1,10 +1,13 @@
 #include "XSession.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <thread>
 
 struct XSession::Impl
@@ -14,10 +17,17 @@ struct XSession::Impl
     Window own = 0;
     Window ownWindow()
     {
-        if (!own)
+        if (!own) {
             own = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+            // A large transfer comes in parts, each told by a change of the property.
+            XSelectInput(display, own, PropertyChangeMask);
+        }
         return own;
     }
+    // The text the session offers on the clipboard.
+    QByteArray offered;
+    // XKB's first event code, once listening for the bell.
+    int xkbEvent = -1;
     ~Impl()
     {
         if (own)
@@ -26,6 +36,22 @@ struct XSession::Impl
             XCloseDisplay(display);
     }
 };
+
+namespace {
+
+using ErrorHandler = int (*)(Display *, XErrorEvent *);
+ErrorHandler g_xlibHandler = nullptr;
+
+// A window that goes while a look at the tree reaches it (a menu closing, a program
+// ending) is no error of the test's: Xlib would end the process.
+int ignoreVanishedWindows(Display *display, XErrorEvent *error)
+{
+    if (error->error_code == BadWindow)
+        return 0;
+    return g_xlibHandler ? g_xlibHandler(display, error) : 0;
+}
+
+} // namespace
 
 XSession::XSession(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 XSession::~XSession() = default;
@@ -42,6 +68,9 @@ std::unique_ptr<XSession> XSession::open()
     int event, error, major, minor;
     if (!XTestQueryExtension(impl->display, &event, &error, &major, &minor))
         return nullptr;
+    if (const ErrorHandler previous = XSetErrorHandler(ignoreVanishedWindows);
+        previous != ignoreVanishedWindows)
+        g_xlibHandler = previous;
     return std::unique_ptr<XSession>(new XSession(std::move(impl)));
 }
 
@@ -220,6 +249,68 @@ void XSession::takeClipboard()
     XSync(d, False);
 }
 
+namespace {
+
+// The selection's contents converted to target, read into memory whole, also when they
+// come in parts (INCR); nothing when the owner refused or the timeout passed.
+std::optional<QByteArray> convertSelection(Display *d, Window own, Atom selection, Atom target,
+                                           std::chrono::steady_clock::time_point until)
+{
+    const Atom property = XInternAtom(d, "BOXVIEWER_CLIPBOARD", False);
+    XDeleteProperty(d, own, property);
+    XConvertSelection(d, selection, target, property, own, CurrentTime);
+    XFlush(d);
+    XEvent event{};
+    const auto waitFor = [&](int type, const std::function<bool(const XEvent &)> &wanted) {
+        for (;;) {
+            while (XCheckTypedWindowEvent(d, own, type, &event))
+                if (wanted(event))
+                    return true;
+            if (std::chrono::steady_clock::now() > until)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    };
+    if (!waitFor(SelectionNotify, [](const XEvent &) { return true; }) ||
+        event.xselection.property == None)
+        return std::nullopt;
+    const auto take = [&](Atom *type) -> std::optional<QByteArray> {
+        int format;
+        unsigned long items, after;
+        unsigned char *data = nullptr;
+        std::optional<QByteArray> bytes;
+        if (XGetWindowProperty(d, own, property, 0, 1 << 24, True, AnyPropertyType, type, &format,
+                               &items, &after, &data) == Success)
+            bytes = QByteArray(reinterpret_cast<const char *>(data),
+                               static_cast<qsizetype>(items) * (format == 32   ? sizeof(long)
+                                                                : format == 16 ? 2
+                                                                               : 1));
+        if (data)
+            XFree(data);
+        return bytes;
+    };
+    Atom type = None;
+    std::optional<QByteArray> whole = take(&type);
+    if (!whole || type != XInternAtom(d, "INCR", False))
+        return whole;
+    // In parts: each new value of the property is the next, until an empty one.
+    whole = QByteArray();
+    for (;;) {
+        if (!waitFor(PropertyNotify, [&](const XEvent &e) {
+                return e.xproperty.atom == property && e.xproperty.state == PropertyNewValue;
+            }))
+            return std::nullopt;
+        const std::optional<QByteArray> part = take(&type);
+        if (!part)
+            return std::nullopt;
+        if (part->isEmpty())
+            return whole;
+        *whole += *part;
+    }
+}
+
+} // namespace
+
 std::optional<QString> XSession::clipboardText(std::chrono::milliseconds timeout)
 {
     Display *d = m_impl->display;
@@ -233,30 +324,107 @@ std::optional<QString> XSession::clipboardText(std::chrono::milliseconds timeout
             },
             timeout))
         return std::nullopt;
-    const Atom property = XInternAtom(d, "BOXVIEWER_CLIPBOARD", False);
-    XConvertSelection(d, clipboard, XInternAtom(d, "UTF8_STRING", False), property, own,
-                      CurrentTime);
-    XFlush(d);
-    XEvent event{};
-    while (!XCheckTypedWindowEvent(d, own, SelectionNotify, &event)) {
-        if (std::chrono::steady_clock::now() > until)
-            return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (event.xselection.property == None)
+    const std::optional<QByteArray> text =
+        convertSelection(d, own, clipboard, XInternAtom(d, "UTF8_STRING", False), until);
+    if (!text)
         return std::nullopt;
-    Atom type;
-    int format;
-    unsigned long items, after;
-    unsigned char *data = nullptr;
-    std::optional<QString> text;
-    if (XGetWindowProperty(d, own, property, 0, 1 << 16, True, AnyPropertyType, &type, &format,
-                           &items, &after, &data) == Success &&
-        format == 8)
-        text = QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<int>(items));
-    if (data)
-        XFree(data);
-    return text;
+    return QString::fromUtf8(*text);
+}
+
+QImage XSession::clipboardImage(std::chrono::milliseconds timeout)
+{
+    Display *d = m_impl->display;
+    const Window own = m_impl->ownWindow();
+    const Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    if (!waitFor(
+            [&] {
+                const Window owner = XGetSelectionOwner(d, clipboard);
+                return owner != None && owner != own;
+            },
+            timeout))
+        return {};
+    const std::optional<QByteArray> png =
+        convertSelection(d, own, clipboard, XInternAtom(d, "image/png", False), until);
+    return png ? QImage::fromData(*png, "PNG") : QImage();
+}
+
+void XSession::offerClipboardText(const QString &text)
+{
+    m_impl->offered = text.toUtf8();
+    takeClipboard();
+}
+
+bool XSession::answerClipboard(std::chrono::milliseconds timeout)
+{
+    Display *d = m_impl->display;
+    const Window own = m_impl->ownWindow();
+    const Atom targets = XInternAtom(d, "TARGETS", False);
+    const Atom texts[] = {XInternAtom(d, "UTF8_STRING", False),
+                          XInternAtom(d, "text/plain;charset=utf-8", False), XA_STRING};
+    bool answered = false;
+    waitFor(
+        [&] {
+            XEvent event{};
+            while (!answered && XCheckTypedWindowEvent(d, own, SelectionRequest, &event)) {
+                const XSelectionRequestEvent &request = event.xselectionrequest;
+                XEvent reply{};
+                reply.xselection.type = SelectionNotify;
+                reply.xselection.requestor = request.requestor;
+                reply.xselection.selection = request.selection;
+                reply.xselection.target = request.target;
+                reply.xselection.time = request.time;
+                reply.xselection.property = request.property ? request.property : request.target;
+                if (request.target == targets) {
+                    long offered[4] = {static_cast<long>(targets)};
+                    for (int i = 0; i < 3; ++i)
+                        offered[i + 1] = static_cast<long>(texts[i]);
+                    XChangeProperty(d, request.requestor, reply.xselection.property, XA_ATOM, 32,
+                                    PropModeReplace, reinterpret_cast<unsigned char *>(offered), 4);
+                } else if (std::find(std::begin(texts), std::end(texts), request.target) !=
+                           std::end(texts)) {
+                    XChangeProperty(
+                        d, request.requestor, reply.xselection.property, request.target, 8,
+                        PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(m_impl->offered.constData()),
+                        static_cast<int>(m_impl->offered.size()));
+                    answered = true;
+                } else {
+                    reply.xselection.property = None;
+                }
+                XSendEvent(d, request.requestor, False, NoEventMask, &reply);
+                XFlush(d);
+            }
+            return answered;
+        },
+        timeout);
+    return answered;
+}
+
+void XSession::listenForBell()
+{
+    Display *d = m_impl->display;
+    int opcode, error, major = XkbMajorVersion, minor = XkbMinorVersion;
+    if (!XkbQueryExtension(d, &opcode, &m_impl->xkbEvent, &error, &major, &minor))
+        return;
+    XkbSelectEvents(d, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
+    XSync(d, False);
+}
+
+bool XSession::bellRang(std::chrono::milliseconds timeout)
+{
+    Display *d = m_impl->display;
+    if (m_impl->xkbEvent < 0)
+        return false;
+    return waitFor(
+        [&] {
+            XEvent event{};
+            while (XCheckTypedEvent(d, m_impl->xkbEvent, &event))
+                if (reinterpret_cast<const XkbEvent &>(event).any.xkb_type == XkbBellNotify)
+                    return true;
+            return false;
+        },
+        timeout);
 }
 
 void XSession::pressKey(const char *keysymName, bool ctrl)

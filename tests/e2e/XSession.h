@@ -54,11 +54,25 @@ public:
     // false, sending nothing, when the keyboard map lacks either.
     bool pressKeyHolding(const char *heldKeysymName, const char *keysymName);
     void typeText(const QString &text);
-    // Takes the clipboard, so that no older copy can answer for a new one.
+    // Takes the clipboard, so that no older copy can answer for a new one; with a text,
+    // to give it to whoever asks (answerClipboard).
     void takeClipboard();
+    void offerClipboardText(const QString &text);
+    // Answers those who ask for the text offered, until one has had it or the timeout
+    // passes; true if one had it.
+    bool answerClipboard(std::chrono::milliseconds timeout);
     // The clipboard's text (UTF-8), once someone other than this session holds it, waiting
     // up to timeout for that; nothing when no text came.
     std::optional<QString> clipboardText(std::chrono::milliseconds timeout);
+    // The clipboard's picture, asked for as PNG, in the same way; null when none came.
+    QImage clipboardImage(std::chrono::milliseconds timeout);
+
+    // Listens for the bell (XKB's bell notification), from now on.
+    void listenForBell();
+    // Whether the bell has rung since listening began or since the last ring this saw,
+    // waiting up to timeout for it.
+    bool bellRang(std::chrono::milliseconds timeout);
+
     // The screen's pixels in that rectangle, as RGB32.
     QImage grab(QPoint topLeft, QSize size);
 

@@ -18,7 +18,7 @@ std::vector<Sent> &recorded()
 
 void record(QAccessibleEvent *event)
 {
-    recorded().push_back({event->type(), event->object()});
+    recorded().push_back({event->type(), event->object(), event->child()});
 }
 
 } // namespace

@@ -13,11 +13,13 @@ namespace accessibility {
 // when the platform has no accessibility to turn on.
 bool activate();
 
-// What was sent since the last clear: each event's type and object.
+// What was sent since the last clear: each event's type and object, and the child of
+// the object's it is about (-1: the object itself).
 struct Sent
 {
     QAccessible::Event type;
     QObject *object;
+    int child = -1;
 };
 std::vector<Sent> sent();
 void clear();

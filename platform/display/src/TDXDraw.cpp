@@ -125,6 +125,11 @@ bool TDXDraw::event(QEvent *event)
     const display::ViewInput::Read input = m_input->read(*event, Initialized() && isEnabled());
     if (input.gesture)
         emit OnGesture(this, *input.gesture);
+    if (input.menu) {
+        const bool byKeys = !input.menu->at;
+        const QPoint at = byKeys ? rect().center() : input.menu->at->toPoint();
+        emit OnContextPopup(this, at, byKeys);
+    }
     if (input.taken)
         return true;
     switch (event->type()) {
@@ -229,6 +234,7 @@ void TDXDraw::Initialize()
         m_state = State::Failed;
         std::tie(m_failureMessage, m_failureCause) = currentExceptionText();
         update();
+        emit stateChanged(m_state);
         throw;
     }
     m_surfaceRatio = m_triedRatio = ratio;
@@ -236,6 +242,7 @@ void TDXDraw::Initialize()
     IDirect3DRMDevice2 *device = m_session.device();
     m_deviceText = display::deviceText(device->GetDriverName(), device->IsHardware());
     m_state = State::Initialized;
+    emit stateChanged(m_state);
     // A handler's exception goes on to the caller, but the view it leaves is
     // initialised and shows black, like after handlers that return.
     try {
@@ -311,6 +318,14 @@ void TDXDraw::Render()
     m_session.render();
     m_lastRenderTime = m_renderClock() - start;
     m_showsPicture = true;
+}
+
+QImage TDXDraw::picture() const
+{
+    const display::DrawingSurface *surface = Initialized() ? m_session.surface() : nullptr;
+    if (!surface)
+        return {};
+    return display::surfaceImage(*surface).copy();
 }
 
 QString TDXDraw::stateText() const

@@ -1,10 +1,12 @@
 #include "ViewInput.h"
 
 #include <QKeyEvent>
+#include <QLineF>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QTouchEvent>
 #include <QWheelEvent>
+#include <utility>
 #include <vector>
 
 namespace display {
@@ -14,12 +16,73 @@ namespace {
 ViewInput::Read take(QEvent &event, std::optional<ViewGesture> gesture)
 {
     event.accept();
-    return {true, gesture};
+    return {true, gesture, std::nullopt};
 }
 
 } // namespace
 
 ViewInput::Read ViewInput::read(QEvent &event, bool taking)
+{
+    // A still right click's release ends its press for the gestures too.
+    const std::optional<Read::Menu> menu = readMenu(event);
+    Read input = readGesture(event, taking);
+    if (menu) {
+        event.accept();
+        input.taken = true;
+        input.menu = menu;
+    }
+    return input;
+}
+
+std::optional<ViewInput::Read::Menu> ViewInput::readMenu(const QEvent &event)
+{
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        const auto &mouse = static_cast<const QMouseEvent &>(event);
+        // Another button at the same time is no click of the right one.
+        if (mouse.button() == Qt::RightButton && mouse.buttons() == Qt::RightButton)
+            m_rightClick = mouse.position();
+        else
+            m_rightClick.reset();
+        return std::nullopt;
+    }
+    case QEvent::MouseMove: {
+        const auto &mouse = static_cast<const QMouseEvent &>(event);
+        if (m_rightClick &&
+            (mouse.buttons() != Qt::RightButton ||
+             QLineF(*m_rightClick, mouse.position()).length() >= ViewGestures::kDragThreshold))
+            m_rightClick.reset();
+        return std::nullopt;
+    }
+    case QEvent::MouseButtonRelease: {
+        const auto &mouse = static_cast<const QMouseEvent &>(event);
+        if (mouse.button() != Qt::RightButton || !std::exchange(m_rightClick, std::nullopt))
+            return std::nullopt;
+        return Read::Menu{mouse.position()};
+    }
+    case QEvent::KeyPress: {
+        const auto &key = static_cast<const QKeyEvent &>(event);
+        const Qt::KeyboardModifiers held =
+            key.modifiers() &
+            (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        const bool asks = (key.key() == Qt::Key_Menu && held == Qt::NoModifier) ||
+                          (key.key() == Qt::Key_F10 && held == Qt::ShiftModifier);
+        // A drag has the hand: the menu waits for it to end.
+        if (!asks || m_gestures.pressed())
+            return std::nullopt;
+        return Read::Menu{};
+    }
+    case QEvent::FocusOut:
+    case QEvent::WindowBlocked:
+        m_rightClick.reset();
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+ViewInput::Read ViewInput::readGesture(QEvent &event, bool taking)
 {
     switch (event.type()) {
     // A double click is a press like any other: only a drag is a gesture.
@@ -59,7 +122,7 @@ ViewInput::Read ViewInput::read(QEvent &event, bool taking)
     // A modal window (the error box of a failed step) takes the pointer: the drag's release
     // would go to it.
     case QEvent::WindowBlocked:
-        return {false, m_gestures.interrupt()};
+        return {false, m_gestures.interrupt(), std::nullopt};
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd: {

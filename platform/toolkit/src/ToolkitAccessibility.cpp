@@ -3,6 +3,7 @@
 #include "AccessibleAnnouncement.h"
 #include "AccessibleForm.h"
 #include "AccessibleLabel.h"
+#include "AccessiblePopupMenu.h"
 #include "AccessibleSpinEdit.h"
 
 #include <QAccessible>
@@ -10,6 +11,7 @@
 #include <toolkit/Announcer.h>
 #include <toolkit/TForm.h>
 #include <toolkit/TLabel.h>
+#include <toolkit/TPopupMenu.h>
 #include <toolkit/TSpinEdit.h>
 
 namespace {
@@ -25,6 +27,8 @@ QAccessibleInterface *toolkitInterface(const QString &className, QObject *object
         return new AccessibleSpinEdit(static_cast<TSpinEdit *>(widget));
     if (className == u"TLabel")
         return new AccessibleLabel(static_cast<TLabel *>(widget));
+    if (className == u"TPopupMenu")
+        return new AccessiblePopupMenu(static_cast<TPopupMenu *>(widget));
     // Whatever the announcer says (its subclasses reach here by this name).
     if (className == u"Announcer")
         return new AccessibleAnnouncement(static_cast<Announcer *>(widget));

@@ -122,6 +122,6 @@ QString ToolkitStart::missingDisplayMessage(QStringView program, const Unopened 
                          ? QStringLiteral("DISPLAY is not set")
                          : QStringLiteral("no X server can be reached at DISPLAY=%1").arg(display));
     return QStringLiteral("%1 cannot open a display: %2; to run it on a virtual display, start it "
-                          "with xvfb-run -s \"-screen 0 1280x1024x24\" %1")
+                          "with xvfb-run -a -s \"-screen 0 1280x1024x24\" %1")
         .arg(program, problems.join(QLatin1String(" and ")));
 }

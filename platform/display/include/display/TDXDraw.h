@@ -34,7 +34,8 @@ class ViewInput;
 // Once initialised it reads the hand's input over it as gesture steps
 // (OnGesture): drags, the wheel, a pinch and, with the keyboard focus, which it
 // takes on a click or when given it (its window's F6) but never by Tab, keys. It
-// moves nothing itself. With the focus it shows a frame around itself, outside
+// moves nothing itself. In every state it tells when its menu is asked for
+// (OnContextPopup). With the focus it shows a frame around itself, outside
 // its picture, which no pixel of it covers. Assistive technology meets it as a
 // canvas, described by its description followed, once it takes keys, by its
 // accessibleKeys.
@@ -178,6 +179,10 @@ public:
     IDirect3DRMViewport *Viewport() const { return m_session.viewport(); }
     // The back surface's pixels as they stand; null while not initialised.
     const display::DrawingSurface *Surface() const { return m_session.surface(); }
+    // The picture the view shows: a copy of the back surface, in the screen's own pixels
+    // (the surface's size, at a device pixel ratio of 1). Null while there is none: before
+    // initialisation, after a failure, while the surfaces are lost.
+    QImage picture() const;
     // The device pixel ratio the back surface was made for; 1 before
     // initialisation.
     qreal surfaceRatio() const { return m_surfaceRatio; }
@@ -216,6 +221,14 @@ signals:
     // One step of a gesture over the initialised view (see display::ViewGesture);
     // never before initialisation or after a failure.
     void OnGesture(QObject *Sender, const display::ViewGesture &gesture);
+    // The view's menu is asked for, in any state: a right click released without a drag
+    // (MousePos where it was released), or, with the keyboard focus, the Menu key or
+    // Shift+F10 (byKeys; MousePos the view's centre). In the view's own pixels. The view
+    // shows no menu itself.
+    void OnContextPopup(QObject *Sender, const QPoint &MousePos, bool byKeys);
+    // The view has become initialised (raised before OnInitialize), or has failed (raised
+    // before the failure is thrown).
+    void stateChanged(TDXDraw::State state);
 
 protected:
     bool event(QEvent *event) override;
