@@ -11,17 +11,6 @@ TLabel *AccessibleLabel::label() const
     return static_cast<TLabel *>(widget());
 }
 
-TLabel *AccessibleLabel::headingOf(const QWidget *control)
-{
-    if (!control->parentWidget())
-        return nullptr;
-    for (TLabel *label :
-         control->parentWidget()->findChildren<TLabel *>(Qt::FindDirectChildrenOnly))
-        if (label->headedControls().contains(const_cast<QWidget *>(control)))
-            return label;
-    return nullptr;
-}
-
 QList<QWidget *> AccessibleLabel::members() const
 {
     // Only those that take it for their own: the tree reads the same from either end.

@@ -21,9 +21,6 @@ public:
     QAccessibleInterface *child(int index) const override;
     int indexOfChild(const QAccessibleInterface *child) const override;
 
-    // The caption that heads control, if any (one of the controls beside it).
-    static TLabel *headingOf(const QWidget *control);
-
 private:
     TLabel *label() const;
     QList<QWidget *> members() const;

@@ -1,7 +1,5 @@
 #include "AccessibleSpinEdit.h"
 
-#include "AccessibleLabel.h"
-
 #include <QLineEdit>
 #include <algorithm>
 #include <cmath>
@@ -55,7 +53,7 @@ QString AccessibleSpinEdit::text(QAccessible::Text t) const
 QAccessibleInterface *AccessibleSpinEdit::parent() const
 {
     // Held by the group its caption heads, which says the caption once for all of them.
-    if (TLabel *heading = AccessibleLabel::headingOf(spin()))
+    if (TLabel *heading = TLabel::headingOf(spin()))
         return QAccessible::queryAccessibleInterface(heading);
     return QAccessibleWidget::parent();
 }

@@ -35,6 +35,17 @@ void TLabel::setHeadedControls(const QList<QWidget *> &controls)
         m_headed.append(control);
 }
 
+TLabel *TLabel::headingOf(const QWidget *control)
+{
+    if (!control->parentWidget())
+        return nullptr;
+    for (TLabel *label :
+         control->parentWidget()->findChildren<TLabel *>(Qt::FindDirectChildrenOnly))
+        if (label->headedControls().contains(const_cast<QWidget *>(control)))
+            return label;
+    return nullptr;
+}
+
 bool TLabel::event(QEvent *event)
 {
     const bool handled = QLabel::event(event);

@@ -33,6 +33,8 @@ public:
     // The controls this caption heads, in reading order; controls deleted since are left out.
     QList<QWidget *> headedControls() const;
     void setHeadedControls(const QList<QWidget *> &controls);
+    // The caption that heads control, if any (one of the controls beside it).
+    static TLabel *headingOf(const QWidget *control);
 
 protected:
     bool event(QEvent *event) override;
