@@ -16,6 +16,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -95,7 +96,10 @@ class PreparedDisplayDriverTest : public ::testing::Test
 protected:
     // A session over the recording platform, its first steps made ahead for
     // width x height with a depth buffer, the thread started when start says.
-    display::DisplaySession &session(int width = 64, int height = 48, bool start = true)
+    // The thread started through startThread when given.
+    display::DisplaySession &
+    session(int width = 64, int height = 48, bool start = true,
+            const display::PreparedDisplayDriver::ThreadStart &startThread = nullptr)
     {
         auto prepared = std::make_unique<display::PreparedDisplayDriver>(
             std::make_unique<StepThreads>(
@@ -104,7 +108,7 @@ protected:
                 threads),
             width, height, true);
         if (start)
-            prepared->start();
+            prepared->start(startThread);
         m_session.emplace(std::move(prepared));
         return *m_session;
     }
@@ -224,6 +228,27 @@ TEST_F(PreparedDisplayDriverTest, NotStartedEveryStepIsMadeWhenAsked)
     ASSERT_TRUE(s.isOpen());
     for (const auto &[step, thread] : *threads)
         EXPECT_EQ(thread, std::this_thread::get_id()) << step;
+}
+
+// The system refuses the thread (no more threads, or no memory for its stack): the
+// set-up makes everything itself, as it does without this driver.
+TEST_F(PreparedDisplayDriverTest, AThreadTheSystemRefusesIsNotWaitedFor)
+{
+    bool asked = false;
+    display::DisplaySession &s = session(64, 48, true, [&](auto) -> std::jthread {
+        asked = true;
+        throw std::system_error(EAGAIN, std::generic_category(), "pthread_create");
+    });
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(log->texts().empty());
+    s.open(nullptr, 64, 48, true);
+    ASSERT_TRUE(s.isOpen());
+    ASSERT_FALSE(threads->empty());
+    for (const auto &[step, thread] : *threads)
+        EXPECT_EQ(thread, std::this_thread::get_id()) << step;
+    EXPECT_EQ(log->texts().front(), "driver.loadRetainedMode(library1)");
+    s.close();
+    EXPECT_EQ(log->liveObjects(), 0);
 }
 
 // However far the thread got before it was asked to stop.
