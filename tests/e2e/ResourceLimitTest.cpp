@@ -1,17 +1,27 @@
 // The real program where the machine is short of what it needs: threads refused by the
-// limit on a user's processes and threads. It runs on, or ends with exit status 1 and one
-// line on standard error naming what failed and the limit that refused it; it neither hangs
-// nor dies of a signal.
+// limit on a user's processes and threads, a full disk under Mesa's shader cache. It runs on,
+// or ends with exit status 1 and one line on standard error naming what failed and the
+// limit that refused it; it neither hangs nor dies of a signal.
 
 #include "ChildProgram.h"
+#include "ViewerLayout.h"
+#include "XSession.h"
 
 #include <CaseName.h>
+#include <QDir>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <string>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -84,5 +94,116 @@ const ThreadLimitCase kThreadLimits[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Limits, ThreadLimit, ::testing::ValuesIn(kThreadLimits), CaseName());
+
+// A file system of 64 KiB, full, mounted in a mount namespace the calling process takes for
+// its own (within a user namespace of its own unless it runs as root, whose ids maps are
+// given). Between fork and exec: system calls only.
+struct FullFileSystem
+{
+    std::string directory;
+    std::string uidMap; // "0 <uid> 1", for a user namespace
+    std::string gidMap;
+
+    explicit FullFileSystem(std::string at)
+        : directory(std::move(at)), uidMap("0 " + std::to_string(getuid()) + " 1"),
+          gidMap("0 " + std::to_string(getgid()) + " 1")
+    {
+    }
+
+    // 0, or the errno of the step that failed.
+    int mountHere() const
+    {
+        if (getuid() != 0) {
+            if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 ||
+                !write("/proc/self/setgroups", "deny") || !write("/proc/self/uid_map", uidMap) ||
+                !write("/proc/self/gid_map", gidMap))
+                return errno;
+        } else if (unshare(CLONE_NEWNS) != 0) {
+            return errno;
+        }
+        // Nothing of this namespace's mounts reaches the machine's.
+        if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", directory.c_str(), "tmpfs", 0, "size=64k") != 0)
+            return errno;
+        const std::string fill = directory + "/fill";
+        const int fd = open(fill.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return errno;
+        static const char block[4096] = {};
+        while (::write(fd, block, sizeof block) > 0) {
+        }
+        const int full = errno;
+        close(fd);
+        return full == ENOSPC ? 0 : full;
+    }
+
+    // Whether it can be had here, tried in a child of its own; why not, otherwise.
+    std::string cannotMount() const
+    {
+        const pid_t child = fork();
+        if (child == 0)
+            _exit(mountHere());
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+            return "the trial did not end";
+        return WEXITSTATUS(status) == 0 ? std::string() : std::strerror(WEXITSTATUS(status));
+    }
+
+private:
+    static bool write(const char *path, const std::string &text)
+    {
+        const int fd = open(path, O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool written = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+        close(fd);
+        return written;
+    }
+};
+
+// Mesa maps its cache's index from a file there; written on a full file system, that kills
+// the program (SIGBUS). It goes without the cache, says so once, and draws the box.
+TEST(FullDisk, CostsTheShaderCacheNotTheProgram)
+{
+    using namespace viewer;
+    const std::unique_ptr<XSession> x = XSession::open();
+    ASSERT_TRUE(x) << "no X server with XTest at $DISPLAY";
+    QTemporaryDir place;
+    ASSERT_TRUE(place.isValid());
+    ASSERT_TRUE(QDir(place.path()).mkdir(QStringLiteral("full")));
+    const FullFileSystem full(place.path().toStdString() + "/full");
+    if (const std::string why = full.cannotMount(); !why.empty()) {
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << why;
+    }
+
+    ChildProgramOptions options;
+    options.environment.remove(QStringLiteral("MESA_SHADER_CACHE_DISABLE"));
+    options.environment.insert(QStringLiteral("MESA_SHADER_CACHE_DIR"),
+                               QString::fromStdString(full.directory));
+    options.captureStandardError = true;
+    options.inChild = [&full] {
+        if (full.mountHere() != 0)
+            _exit(125);
+    };
+    ChildProgram program(QStringLiteral(BOXVIEWER_EXECUTABLE), {}, options);
+    ASSERT_TRUE(program.started());
+    const auto window = x->findWindow(QStringLiteral("Form1"), 20s, program.pid());
+    ASSERT_TRUE(window) << "the main window did not appear: "
+                        << program.standardError().toStdString();
+    const QPoint origin = x->clientOrigin(*window);
+    ASSERT_TRUE(XSession::waitFor([&] { return shownInitialised(*x, origin); }, 20s))
+        << program.standardError().toStdString();
+    const QImage black = x->grab(origin + kView, kViewSize);
+    x->click(origin + kButtonCentre);
+    ASSERT_TRUE(XSession::waitFor([&] { return x->grab(origin + kView, kViewSize) != black; }, 10s))
+        << "Render + Flip changed nothing";
+    EXPECT_TRUE(isGrey(x->grab(origin + kView + QPoint(230, 355), {1, 1}).pixel(0, 0), kLitGrey))
+        << "the box's lit front";
+    EXPECT_FALSE(program.exited()) << program.standardError().toStdString();
+    EXPECT_EQ(linesStartingWith(program.standardError(), "Mesa's shader cache"),
+              QStringList{QString::fromStdString(
+                  "Mesa's shader cache is off for this run: the file system of " + full.directory +
+                  "/mesa_shader_cache has 0 KiB free, 4096 KiB needed")});
+}
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <QScreen>
 #include <QWindow>
+#include <cstdio>
 #include <filesystem>
 #include <loader/LibraryFile.h>
 #include <loader/LibraryLocation.h>
@@ -11,6 +12,7 @@
 #include <offscreen/BackSurface.h>
 #include <offscreen/Context.h>
 #include <offscreen/RasterizerThreads.h>
+#include <offscreen/ShaderCache.h>
 #include <retained/SurfaceDescription.h>
 #include <vblank/ScreenVBlank.h>
 
@@ -142,6 +144,9 @@ std::unique_ptr<RetainedLibrary> EglDisplayDriver::loadRetainedMode(std::string 
 void EglDisplayDriver::fitToPicture(int width, int height)
 {
     offscreen::chooseRasterizerThreads(width, height);
+    // A full disk costs the shader cache, not the program.
+    if (const std::string fault = offscreen::keepShaderCacheOffAFullDisk(); !fault.empty())
+        std::fprintf(stderr, "%s\n", fault.c_str());
 }
 
 std::unique_ptr<DrawingContext> EglDisplayDriver::createContext(offscreen::Failure *failure,
