@@ -1,7 +1,8 @@
 // The real program where the machine is short of what it needs: threads refused by the
-// limit on a user's processes and threads, a full disk under Mesa's shader cache. It runs on,
-// or ends with exit status 1 and one line on standard error naming what failed and the
-// limit that refused it; it neither hangs nor dies of a signal.
+// limit on a user's processes and threads, a full disk under Mesa's shader cache, an address
+// space too small for the drawing driver. It runs on, or fails with one line on standard
+// error naming what failed and the limit that refused it; it neither hangs nor dies of a
+// signal.
 
 #include "ChildProgram.h"
 #include "ViewerLayout.h"
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -204,6 +206,46 @@ TEST(FullDisk, CostsTheShaderCacheNotTheProgram)
               QStringList{QString::fromStdString(
                   "Mesa's shader cache is off for this run: the file system of " + full.directory +
                   "/mesa_shader_cache has 0 KiB free, 4096 KiB needed")});
+}
+
+// The driver takes some 200 MiB of address space to load: under a limit that leaves less,
+// its loader says only that no file could be opened, and the line adds the limit and what
+// was left of it. Qt's offscreen platform, which starts no thread of its own, stands in for
+// a display.
+TEST(MemoryLimit, TheFailuresLineNamesTheLimitAndWhatWasLeft)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory takes more address space than any limit "
+                    "that leaves the program room to start";
+#endif
+    ChildProgramOptions options;
+    for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_MESSAGE_PATTERN"})
+        options.environment.remove(QString::fromLatin1(variable));
+    options.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    options.captureStandardError = true;
+    options.inChild = [] {
+        const rlimit limit{256000 * 1024, RLIM_INFINITY};
+        if (setrlimit(RLIMIT_AS, &limit) != 0)
+            _exit(126);
+    };
+    ChildProgram program(QStringLiteral(BOXVIEWER_EXECUTABLE), {}, options);
+    ASSERT_TRUE(program.started());
+    QStringList lines;
+    // The program waits in its error box once it has said why.
+    XSession::waitFor(
+        [&] {
+            const QString said = program.standardError();
+            lines = linesStartingWith(said, QStringLiteral("DirectDraw"));
+            return (!lines.isEmpty() && said.contains(lines.front() + u'\n')) || program.exited();
+        },
+        30s);
+    ASSERT_EQ(lines.size(), 1) << program.standardError().toStdString();
+    EXPECT_THAT(lines.front().toStdString(),
+                ::testing::MatchesRegex(
+                    "DirectDraw cannot be initialized: .*eglInitialize failed: EGL_[A-Z_]+; the "
+                    "driver may lack the memory to load: the address space is limited to 256000 "
+                    "KiB \\(ulimit -v\\), [0-9]+ KiB of it free"));
+    EXPECT_FALSE(program.exited()) << "the program goes on, its view failed";
 }
 
 } // namespace

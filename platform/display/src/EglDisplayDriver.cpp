@@ -1,5 +1,6 @@
 #include "EglDisplayDriver.h"
 
+#include "MemoryRoom.h"
 #include "RetainedLibraryDigest.h"
 
 #include <QScreen>
@@ -118,7 +119,7 @@ std::unique_ptr<RetainedLibrary> EglDisplayDriver::loadRetainedMode(std::string 
 {
     const std::string path = libraryPath();
     auto refuse = [&](const std::string &reason) {
-        *cause = path.empty() ? reason : path + ": " + reason;
+        *cause = (path.empty() ? reason : path + ": " + reason) + memoryNote(memoryRoomNow());
         return nullptr;
     };
     // A relative path would make dlopen search; only a fixed absolute place is trusted.
@@ -153,8 +154,13 @@ std::unique_ptr<DrawingContext> EglDisplayDriver::createContext(offscreen::Failu
                                                                 std::string *cause)
 {
     auto context = offscreen::Context::create(failure, cause);
-    if (!context)
+    if (!context) {
+        // Loading and starting the driver take memory; a version or a configuration it
+        // does not offer is its answer, whatever the memory.
+        if (*failure == offscreen::Failure::Display || *failure == offscreen::Failure::Context)
+            *cause += memoryNote(memoryRoomNow());
         return nullptr;
+    }
     return std::make_unique<OffscreenDrawingContext>(std::move(context));
 }
 
@@ -186,8 +192,10 @@ EglDisplayDriver::createBackSurface(DrawingContext &context, int width, int heig
     // surface's memory as a plain copy, at no cost to the read-back.
     auto surface = offscreen::BackSurface::create(own->context(), width, height, wantDepth, failure,
                                                   cause, offscreen::PixelLayout::Argb32);
-    if (!surface)
+    if (!surface) {
+        *cause += memoryNote(memoryRoomNow());
         return nullptr;
+    }
     return std::make_unique<OffscreenDrawingSurface>(std::move(surface));
 }
 
