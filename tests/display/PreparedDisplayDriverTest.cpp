@@ -207,13 +207,16 @@ TEST_P(PreparedFailureTest, SaysWhatTheStepSaidAndReleasesEverything)
     EXPECT_EQ(log->liveObjects(), 0);
     // The library was the last to go, or none was loaded.
     EXPECT_EQ(log->texts().empty() ? "~library1" : log->texts().back(), "~library1");
+    // Nothing was made or released in a context that was not current, on either thread.
+    for (const std::string &line : log->texts())
+        EXPECT_EQ(line.find("no context current"), std::string::npos) << line;
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, PreparedFailureTest,
                          ::testing::Values(fault::Step::LoadLibrary, fault::Step::Display,
-                                           fault::Step::Context, fault::Step::PrimarySurface,
-                                           fault::Step::BackSurface, fault::Step::Root,
-                                           fault::Step::Device),
+                                           fault::Step::Context, fault::Step::Current,
+                                           fault::Step::PrimarySurface, fault::Step::BackSurface,
+                                           fault::Step::Root, fault::Step::Device),
                          [](const auto &row) {
                              std::ostringstream name;
                              fault::PrintTo(row.param, &name);
@@ -249,6 +252,23 @@ TEST_F(PreparedDisplayDriverTest, AThreadTheSystemRefusesIsNotWaitedFor)
     EXPECT_EQ(log->texts().front(), "driver.loadRetainedMode(library1)");
     s.close();
     EXPECT_EQ(log->liveObjects(), 0);
+}
+
+// Everything made ahead and never taken goes in its own context, made current again where
+// the driver goes, the library last.
+TEST_F(PreparedDisplayDriverTest, WhatWasMadeAheadAndNeverTakenGoesInItsContext)
+{
+    auto prepared = std::make_unique<display::PreparedDisplayDriver>(
+        std::make_unique<recording::RecordingDisplayDriver>(log, platform), 64, 48, true);
+    prepared->start();
+    // A step the set-up takes waits for the thread: everything ahead is made by then.
+    ASSERT_TRUE(prepared->createVBlankClock(nullptr));
+    prepared.reset();
+    Lines released;
+    for (const std::string &line : log->texts())
+        if (line.starts_with("~"))
+            released.push_back(line);
+    EXPECT_EQ(released, (Lines{"~device1", "~d3drm", "~surface1", "~context1", "~library1"}));
 }
 
 // However far the thread got before it was asked to stop.
