@@ -415,6 +415,8 @@ struct LeaveCase
     int maxValue;
     QString text;
     QString textAfterLeaving;
+    // How the focus goes: a context menu or another window taking it is no leaving.
+    Qt::FocusReason reason = Qt::TabFocusReason;
 };
 
 class SpinEditLeaving : public SpinEditFixture, public ::testing::WithParamInterface<LeaveCase>
@@ -435,7 +437,7 @@ TEST_P(SpinEditLeaving, RewritesOnlyAReadableValueOutsideDifferingBounds)
     spin().setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(edit().hasFocus());
 
-    other->setFocus(Qt::TabFocusReason);
+    other->setFocus(c.reason);
 
     ASSERT_FALSE(edit().hasFocus());
     EXPECT_EQ(spin().text(), c.textAfterLeaving);
@@ -453,6 +455,9 @@ const LeaveCase leaveCases[] = {
     {"BoundsKeepUnreadableText", 0, 10, "-", "-"},
     {"ReversedBoundsClampAbove", 10, 0, "25", "10"},
     {"ReversedBoundsKeepValueInside", 10, 0, "5", "5"},
+    {"AContextMenuLeavesTheTextAsTyped", 0, 10, "25", "25", Qt::PopupFocusReason},
+    {"AnotherWindowLeavesTheTextAsTyped", 0, 10, "25", "25", Qt::ActiveWindowFocusReason},
+    {"AClickElsewhereClamps", 0, 10, "25", "10", Qt::MouseFocusReason},
 };
 
 INSTANTIATE_TEST_SUITE_P(Focus, SpinEditLeaving, ::testing::ValuesIn(leaveCases), CaseName());
