@@ -312,6 +312,14 @@ const PanCase kPans[] = {
      {0, 2, 0},
      {0, 1, 0}},
     {"FarAcrossTheView", kAhead, {264, 188}, {520, 370}, {0, 0, 14}, {0, 0, 1}},
+    // From the box's centre: the box's faces around are behind or beside, so the point
+    // grabbed lies on the front plane, a unit ahead.
+    {"FromInsideTheBox",
+     values({0, 0, 160}, {0, 0, 10}, {0, 10, 0}),
+     {300, 200},
+     {340, 230},
+     {0, 0, 17},
+     {0, 0, 1}},
 };
 
 class Pan : public ::testing::TestWithParam<PanCase>
@@ -386,6 +394,10 @@ const DollyCase kDollies[] = {
     {"NeverThroughTheCentre", kAhead, 0.9, 200, 1.0},
     {"NeverBeyondTheBackPlane", values({0, 0, -45000}, {0, 0, 10}, {0, 10, 0}), 1 / 0.9, 30, 5000},
     {"FromTheStartCamera", kZero, 0.5, 1, std::sqrt(2 * 2 + 7 * 7 + 16 * 16) * 0.5},
+    // Typed nearer the centre than the front plane: nearer keeps it there, never out.
+    {"NearerFromInsideTheFrontPlane", values({0, 0, 155}, {0, 0, 10}, {0, 10, 0}), 0.9, 1, 0.5},
+    {"FartherFromInsideTheFrontPlane", values({0, 0, 155}, {0, 0, 10}, {0, 10, 0}), 1 / 0.9, 1,
+     0.5 / 0.9},
 };
 
 class Dolly : public ::testing::TestWithParam<DollyCase>

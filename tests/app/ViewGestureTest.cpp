@@ -499,14 +499,17 @@ TEST_F(ViewGestures, NothingWhileTheViewIsDisabledAndAgainOnceEnabled)
 
 TEST_F(ViewGestures, NothingWhileAnArrowButtonIsHeld)
 {
-    showAt(kAhead);
-    SpinArrowButton &up = *form->sz->upButton();
-    QTest::mousePress(&up, Qt::LeftButton, {}, up.rect().center());
-    ASSERT_TRUE(up.isDown());
-    send({wheel(120), pinch(0.5)});
-    EXPECT_EQ(shown(), kAhead);
-    QTest::mouseRelease(&up, Qt::LeftButton, {}, up.rect().center());
-    EXPECT_EQ(shown().position, glm::ivec3(0, 0, 1)) << "the click's own step";
+    // Either arrow of any spin edit: here sz's, whose click steps the camera along z.
+    for (const bool upwards : {true, false}) {
+        showAt(kAhead);
+        SpinArrowButton &arrow = upwards ? *form->sz->upButton() : *form->sz->downButton();
+        QTest::mousePress(&arrow, Qt::LeftButton, {}, arrow.rect().center());
+        ASSERT_TRUE(arrow.isDown());
+        send({wheel(120), pinch(0.5)});
+        EXPECT_EQ(shown(), kAhead) << (upwards ? "up" : "down");
+        QTest::mouseRelease(&arrow, Qt::LeftButton, {}, arrow.rect().center());
+        EXPECT_EQ(shown().position, glm::ivec3(0, 0, upwards ? 1 : -1)) << "the click's own step";
+    }
 }
 
 } // namespace
