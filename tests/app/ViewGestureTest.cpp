@@ -8,6 +8,7 @@
 #include <CameraValues.h>
 #include <CaseName.h>
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPointingDevice>
 #include <ViewHand.h>
@@ -17,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <qpa/qwindowsysteminterface.h>
 #include <string>
 #include <toolkit/SpinArrowButton.h>
 #include <toolkit/TButton.h>
@@ -229,6 +231,11 @@ const SequenceCase kSequences[] = {
      {press({200, 150}), key(Qt::Key_Shift, Qt::ShiftModifier), moveTo({260, 190}),
       release({260, 190})},
      Effect::Turns},
+    // The window system gives a double click's second press as a double click.
+    {"ADragFromADoubleClicksSecondPress",
+     {press({200, 150}), release({200, 150}), press({200, 150}), moveTo({260, 190}),
+      release({260, 190})},
+     Effect::Turns},
 };
 
 class GestureSequence : public ViewGestures, public ::testing::WithParamInterface<SequenceCase>
@@ -384,6 +391,91 @@ TEST_P(ViewKeys, WithTheFocusTurnMoveAndBringTheCameraNearer)
 
 INSTANTIATE_TEST_SUITE_P(Keys, ViewKeys, ::testing::ValuesIn(kKeys), CaseName());
 
+// Tab, and every other key the view does not take, goes on to the window as keys do.
+TEST_F(ViewGestures, AKeyNotTheViewsGoesOnToTheWindow)
+{
+    showAt(kAhead);
+    focusTheView();
+    send(key(Qt::Key_Tab));
+    EXPECT_NE(QApplication::focusWidget(), form->dxdraw) << "Tab moves the focus on";
+    EXPECT_EQ(shown(), kAhead);
+}
+
+// What takes the hand away from the view in the middle of a drag: the drag ends there, and
+// the view is free for the wheel afterwards.
+enum class TakenBy
+{
+    ModalWindow, // the error box of a failed step, or any modal window: pointer and keys
+    FocusGoing,  // the keys go elsewhere (another window, a shortcut)
+};
+
+struct InterruptionCase
+{
+    const char *name;
+    TakenBy takenBy;
+    bool byFinger; // a finger's drag or a button's
+    // Another window is active: the drag's press gives the view no keys (a click into a
+    // window the window manager has not yet raised).
+    bool anotherWindowActive = false;
+};
+
+class DragInterrupted : public ViewGestures, public ::testing::WithParamInterface<InterruptionCase>
+{
+};
+
+TEST_P(DragInterrupted, EndsTheDragAndLeavesTheViewFree)
+{
+    const InterruptionCase &c = GetParam();
+    const std::unique_ptr<QPointingDevice> screen(
+        QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen));
+    showAt(kAhead);
+    QWidget other;
+    if (c.anotherWindowActive) {
+        other.show();
+        QApplication::setActiveWindow(&other);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    }
+    if (c.byFinger) {
+        QTest::touchEvent(form->dxdraw, screen.get()).press(0, {200, 150});
+        QTest::touchEvent(form->dxdraw, screen.get()).move(0, {260, 190});
+    } else {
+        send({press({200, 150}), moveTo({260, 190})});
+    }
+    const CameraValues turned = shown();
+    ASSERT_NE(turned, kAhead);
+    if (c.takenBy == TakenBy::ModalWindow) {
+        QDialog modal(form.get());
+        modal.setModal(true);
+        modal.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&modal));
+    } else {
+        form->Button1->setFocus(Qt::ActiveWindowFocusReason);
+        // Still held, and moved on: nothing turns any more.
+        if (c.byFinger)
+            QTest::touchEvent(form->dxdraw, screen.get()).move(0, {300, 220});
+        else
+            send(moveTo({300, 220}));
+        EXPECT_EQ(shown(), turned);
+    }
+    // Let go where the view does not see it.
+    if (!c.byFinger)
+        hand().letGo(Qt::LeftButton);
+    QApplication::processEvents();
+    send(wheel(120));
+    EXPECT_EQ(shown().direction, turned.direction);
+    EXPECT_NE(shown().position, turned.position) << "the wheel took the camera nearer";
+}
+
+const InterruptionCase kInterruptions[] = {
+    {"AModalWindowEndsAButtonsDrag", TakenBy::ModalWindow, false},
+    {"AModalWindowEndsAFingersDrag", TakenBy::ModalWindow, true},
+    {"TheFocusGoingEndsAButtonsDrag", TakenBy::FocusGoing, false},
+    {"AModalWindowEndsADragInAWindowNotActive", TakenBy::ModalWindow, false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Interruptions, DragInterrupted, ::testing::ValuesIn(kInterruptions),
+                         CaseName());
+
 TEST_F(ViewGestures, WithoutTheFocusTheArrowsStepTheSpinEditThatHasIt)
 {
     showAt(kAhead);
@@ -448,6 +540,43 @@ TEST_F(ViewGestures, TwoFingersOnATouchScreenPinchAndOneTurns)
     QTest::touchEvent(form->dxdraw, screen).release(0, {260, 150});
     EXPECT_NE(shown().direction, kAhead.direction) << "one finger turns";
     EXPECT_EQ(rendersSince(), 1);
+}
+
+// A touchpad's fingers move the pointer, scroll and pinch through events of their own (the
+// window system's pointer: Qt makes no mouse events of its points): their points turn
+// nothing.
+TEST_F(ViewGestures, ATouchpadsFingersAreNoTouchScreens)
+{
+    showAt(kAhead);
+    const std::unique_ptr<QPointingDevice> pad(QTest::createTouchDevice(
+        QInputDevice::DeviceType::TouchPad,
+        QInputDevice::Capability::Position | QInputDevice::Capability::MouseEmulation));
+    QTest::touchEvent(form->dxdraw, pad.get()).press(0, {200, 150});
+    QTest::touchEvent(form->dxdraw, pad.get()).move(0, {260, 150});
+    QTest::touchEvent(form->dxdraw, pad.get()).release(0, {260, 150});
+    EXPECT_EQ(shown(), kAhead);
+    EXPECT_TRUE(m_changes.empty());
+}
+
+// The window system takes the touch back (a system gesture, another window): the finger's
+// drag ends, and the next touch is a new one.
+TEST_F(ViewGestures, ACancelledTouchEndsItsDragAndTheNextTouchTurnsAfresh)
+{
+    showAt(kAhead);
+    const std::unique_ptr<QPointingDevice> device(
+        QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen));
+    QTest::touchEvent(form->dxdraw, device.get()).press(0, {200, 150});
+    QTest::touchEvent(form->dxdraw, device.get()).move(0, {260, 150});
+    const CameraValues turned = shown();
+    ASSERT_NE(turned, kAhead);
+    QWindowSystemInterface::handleTouchCancelEvent(form->windowHandle(), device.get());
+    QWindowSystemInterface::flushWindowSystemEvents();
+    mark();
+    QTest::touchEvent(form->dxdraw, device.get()).press(0, {240, 150});
+    QTest::touchEvent(form->dxdraw, device.get()).move(0, {300, 150});
+    QTest::touchEvent(form->dxdraw, device.get()).release(0, {300, 150});
+    EXPECT_NE(shown(), turned) << "the new touch turned the camera";
+    EXPECT_EQ(rendersSince(), 1) << "its landing is no step of the drag before";
 }
 
 TEST_F(ViewGestures, NothingBeforeTheViewIsInitialised)
