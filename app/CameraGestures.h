@@ -5,10 +5,9 @@
 // camera as it was then; Escape goes back there. Wheel deltas add up to whole notches as
 // over a spin edit.
 
-#include "CameraMoves.h"
-#include "CameraValues.h"
-#include "ViewFacts.h"
-
+#include <camera/CameraMoves.h>
+#include <camera/CameraValues.h>
+#include <camera/ViewFacts.h>
 #include <display/ViewGesture.h>
 #include <numbers>
 #include <optional>

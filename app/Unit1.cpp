@@ -3,6 +3,7 @@
 #include "ui_Unit1.h"
 
 #include <QApplication>
+#include <camera/CameraFrame.h>
 #include <display/PreparedDisplayDriver.h>
 #include <display/TDXDraw.h>
 #include <retained/RefPtr.h>
@@ -49,9 +50,7 @@ TForm1::TForm1(QWidget *parent)
     Label2->setHeadedControls({sx, sy, sz});
     Label1->setHeadedControls({s1, s2, s3, s4, s5, s6});
     // The controls start at zero, which already leaves the camera as it is.
-    showOrientationFault(classifyOrientation(
-        {sceneValue(s1->Value()), sceneValue(s2->Value()), sceneValue(s3->Value())},
-        {sceneValue(s4->Value()), sceneValue(s5->Value()), sceneValue(s6->Value())}));
+    showOrientationFault(classifyOrientation(cameraValues()));
     // The first tab stop has the focus when the window first shows.
     Button1->setFocus();
 }
@@ -224,23 +223,10 @@ void TForm1::UpdateCamera()
 {
     if (m_writingCamera)
         return;
-    const D3DVALUE z = sceneValue(sz->Value());
-    const D3DVALUE y = sceneValue(sy->Value());
-    const D3DVALUE x = sceneValue(sx->Value());
-    IDirect3DRMFrame *camera = dxdraw->Camera();
-    IDirect3DRMFrame *scene = dxdraw->Scene();
-    if (camera)
-        camera->SetPosition(scene, x, y, z);
-
-    const D3DVALUE uz = sceneValue(s6->Value());
-    const D3DVALUE uy = sceneValue(s5->Value());
-    const D3DVALUE ux = sceneValue(s4->Value());
-    const D3DVALUE dz = sceneValue(s3->Value());
-    const D3DVALUE dy = sceneValue(s2->Value());
-    const D3DVALUE dx = sceneValue(s1->Value());
-    if (camera)
-        camera->SetOrientation(scene, dx, dy, dz, ux, uy, uz);
-    const OrientationFault fault = classifyOrientation({dx, dy, dz}, {ux, uy, uz});
+    const CameraValues values = cameraValues();
+    if (IDirect3DRMFrame *camera = dxdraw->Camera())
+        placeCamera(*camera, dxdraw->Scene(), values);
+    const OrientationFault fault = classifyOrientation(values);
     if (fault != m_orientationFault)
         showOrientationFault(fault);
 
@@ -268,20 +254,10 @@ void TForm1::showOrientationFault(OrientationFault fault)
 
 std::optional<CameraPose> TForm1::cameraInEffect() const
 {
-    IDirect3DRMFrame *scene = dxdraw->Scene();
     IDirect3DRMFrame *camera = dxdraw->Camera();
     if (!camera)
         return std::nullopt;
-    // The camera as its frame holds it: an orientation it refused is not guessed at.
-    D3DVECTOR position{};
-    D3DVECTOR direction{};
-    D3DVECTOR up{};
-    if (camera->GetPosition(scene, &position) != D3DRM_OK ||
-        camera->GetOrientation(scene, &direction, &up) != D3DRM_OK)
-        return std::nullopt;
-    return CameraPose{{position.x, position.y, position.z},
-                      {direction.x, direction.y, direction.z},
-                      {up.x, up.y, up.z}};
+    return cameraPose(*camera, dxdraw->Scene());
 }
 
 void TForm1::describeView()

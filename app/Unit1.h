@@ -10,11 +10,11 @@
 // follows as after typing.
 
 #include "CameraGestures.h"
-#include "CameraValues.h"
-#include "OrientationFault.h"
 #include "PicturePacer.h"
-#include "ViewDescription.h"
 
+#include <camera/CameraValues.h>
+#include <camera/OrientationFault.h>
+#include <camera/ViewDescription.h>
 #include <display/ViewGesture.h>
 #include <memory>
 #include <optional>

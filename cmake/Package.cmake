@@ -55,10 +55,6 @@ if(BOXVIEWER_GZIP)
   # Only the package installs these: they are Debian's, not the program's.
   install(FILES ${debian_dir}/copyright ${debian_dir}/changelog.gz
     DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
-  # What lintian reports that is no fault of the package's, each with why.
-  install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/lintian-overrides
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME boxviewer
-    COMPONENT debian EXCLUDE_FROM_ALL)
 endif()
 unset(debian_dir)
 

@@ -11,7 +11,7 @@
 #include <QApplication>
 #include <QTest>
 #include <Unit1.h>
-#include <ViewDescription.h>
+#include <camera/ViewDescription.h>
 #include <algorithm>
 #include <array>
 #include <cstdint>

@@ -5,7 +5,7 @@
 
 #include "RecordingWindow.h"
 
-#include <CameraValues.h>
+#include <camera/CameraValues.h>
 #include <CaseName.h>
 #include <QApplication>
 #include <QDialog>

@@ -129,7 +129,7 @@ TEST_P(DamagedLibraryLoad, IsRefusedWithItsReasonInOneLine)
 
 const DamageCase kDamageCases[] = {
     {Damage::Truncated,
-     StartsWith("the file ends at byte 4096, inside the load segment of bytes ")},
+     StartsWith("cut short at 4096 bytes, inside the load segment of ")},
     {Damage::Fifo, Eq("not a regular file but a FIFO")},
     {Damage::Directory, Eq("not a regular file but a directory")},
     // Sound in itself, but another library than the one built with the program; its

@@ -110,7 +110,7 @@ const LaunchCase kLaunchCases[] = {
      "bin/libd3drm.so: cannot be opened: No such file or directory"},
     {"Truncated", true, false, Damage::Truncated,
      BOXVIEWER_INSTALL_LIBRARYDIR
-     "/libd3drm.so: the file ends at byte 4096, inside the load segment"},
+     "/libd3drm.so: cut short at 4096 bytes, inside the load segment"},
     {"Fifo", true, false, Damage::Fifo,
      BOXVIEWER_INSTALL_LIBRARYDIR "/libd3drm.so: not a regular file but a FIFO"},
     {"Directory", true, false, Damage::Directory,

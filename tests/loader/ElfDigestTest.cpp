@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <link.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -86,6 +87,84 @@ TEST(LoadedBytesDigest, DiffersForOneMappedByteAndNotForAnUnmappedOne)
     ASSERT_GT(comment, 0);
     unmapped[comment] = char(unmapped[comment] ^ 1);
     EXPECT_EQ(digestOf(unmapped), sound);
+}
+
+// Each load segment's program header and where its file part lies, in the table's order.
+std::vector<ElfW(Phdr)> loadsOf(const QByteArray &image)
+{
+    const auto header = at<ElfW(Ehdr)>(image, 0);
+    std::vector<ElfW(Phdr)> loads;
+    for (int i = 0; i < header.e_phnum; ++i) {
+        const auto segment =
+            at<ElfW(Phdr)>(image, qsizetype(header.e_phoff + i * sizeof(ElfW(Phdr))));
+        if (segment.p_type == PT_LOAD)
+            loads.push_back(segment);
+    }
+    return loads;
+}
+
+TEST(LoadedBytesDigest, DiffersForOneByteOfEachLoadSegment)
+{
+    const QByteArray real = realLibrary();
+    const auto sound = digestOf(real);
+    ASSERT_TRUE(sound);
+    const auto header = at<ElfW(Ehdr)>(real, 0);
+    const qsizetype headersEnd = qsizetype(header.e_phoff + header.e_phnum * sizeof(ElfW(Phdr)));
+    const std::vector<ElfW(Phdr)> loads = loadsOf(real);
+    ASSERT_GE(loads.size(), 3u) << "code, read-only data and writable data";
+    for (std::size_t i = 0; i < loads.size(); ++i) {
+        const auto first = qsizetype(loads[i].p_offset);
+        const auto size = qsizetype(loads[i].p_filesz);
+        // Its own bytes, past the headers that the digest takes apart.
+        for (const qsizetype byte : {first + size / 2, first + size - 1}) {
+            SCOPED_TRACE("load segment " + std::to_string(i) + ", byte " + std::to_string(byte));
+            ASSERT_GE(byte, headersEnd);
+            QByteArray changed = real;
+            changed[byte] = char(changed[byte] ^ 1);
+            EXPECT_NE(digestOf(changed), sound);
+        }
+    }
+}
+
+// The headers the loader reads count as the file holds them, not as a copy in a load segment
+// says: a file whose first segment is read from a copy of the real one's, appended, has the
+// same bytes in every segment but its own program headers, here with its code made writable.
+TEST(LoadedBytesDigest, TakesTheHeadersFromWhereTheLoaderReadsThem)
+{
+    const QByteArray real = realLibrary();
+    const auto sound = digestOf(real);
+    ASSERT_TRUE(sound);
+    const auto header = at<ElfW(Ehdr)>(real, 0);
+    const std::vector<ElfW(Phdr)> loads = loadsOf(real);
+    ASSERT_GE(loads.size(), 2u);
+    ASSERT_EQ(loads[0].p_offset, 0u);
+
+    // The copy of the first segment, its header as stripping would leave it.
+    QByteArray copy = real.left(qsizetype(loads[0].p_filesz));
+    ElfW(Ehdr) stripped = header;
+    stripped.e_shoff = 0;
+    stripped.e_shnum = 0;
+    stripped.e_shstrndx = 0;
+    std::memcpy(copy.data(), &stripped, sizeof stripped);
+    QByteArray moved = real;
+    moved.append(QByteArray(4096 - moved.size() % 4096, '\0'));
+    const auto copyAt = std::uint64_t(moved.size());
+    moved.append(copy);
+
+    int load = 0;
+    for (int i = 0; i < header.e_phnum; ++i) {
+        const auto offset = qsizetype(header.e_phoff + i * sizeof(ElfW(Phdr)));
+        auto segment = at<ElfW(Phdr)>(moved, offset);
+        if (segment.p_type != PT_LOAD)
+            continue;
+        if (load == 0)
+            segment.p_offset = copyAt;
+        if (segment.p_flags & PF_X)
+            segment.p_flags |= PF_W;
+        std::memcpy(moved.data() + offset, &segment, sizeof segment);
+        ++load;
+    }
+    EXPECT_NE(digestOf(moved), sound);
 }
 
 } // namespace

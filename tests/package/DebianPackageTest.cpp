@@ -122,7 +122,6 @@ TEST_F(DebianPackage, HoldsTheInstallUnderUsrWithTheDebianDocuments)
         "-rw-r--r-- ./usr/share/doc/boxviewer/changelog.gz",
         "-rw-r--r-- ./usr/share/doc/boxviewer/copyright",
         "-rw-r--r-- ./usr/share/icons/hicolor/scalable/apps/" + kAppId + ".svg",
-        "-rw-r--r-- ./usr/share/lintian/overrides/boxviewer",
         "-rw-r--r-- ./usr/share/man/man1/boxviewer.1.gz",
         "-rw-r--r-- ./usr/share/metainfo/" + kAppId + ".metainfo.xml",
         "-rwxr-xr-x ./usr/bin/boxviewer",

@@ -1,8 +1,7 @@
 #include "ElfDigest.h"
 
-#include "ElfLayout.h"
-
 #include <QCryptographicHash>
+#include <algorithm>
 #include <cstddef>
 #include <elf.h>
 #include <vector>
@@ -15,21 +14,25 @@ std::optional<std::string> loadedBytesDigest(const ReadAt &readAt, std::uint64_t
     if (fileSize < sizeof header || !readAt(0, &header, sizeof header))
         return std::nullopt;
     std::vector<Phdr> segments(header.e_phnum);
-    if (!withinSize(header.e_phoff, segments.size() * sizeof(Phdr), fileSize) ||
-        !readAt(header.e_phoff, segments.data(), segments.size() * sizeof(Phdr)))
+    const std::uint64_t tableSize = segments.size() * sizeof(Phdr);
+    if (tableSize > 0 && (!withinSize(header.e_phoff, tableSize, fileSize) ||
+                          !readAt(header.e_phoff, segments.data(), tableSize)))
         return std::nullopt;
 
     Ehdr unstripped = header;
     unstripped.e_shoff = 0;
     unstripped.e_shnum = 0;
     unstripped.e_shstrndx = 0;
+    const auto *unstrippedBytes = reinterpret_cast<const char *>(&unstripped);
     QCryptographicHash digest(QCryptographicHash::Sha256);
+    // The headers as the loader reads them, wherever they lie: inside a load segment or not.
+    digest.addData(QByteArrayView(unstrippedBytes, sizeof unstripped));
+    digest.addData(QByteArrayView(reinterpret_cast<const char *>(segments.data()),
+                                  static_cast<qsizetype>(tableSize)));
     std::vector<char> bytes(1 << 16);
     for (const Phdr &segment : segments) {
         if (segment.p_type != PT_LOAD)
             continue;
-        const std::uint64_t place[] = {segment.p_vaddr, segment.p_memsz, segment.p_filesz};
-        digest.addData(QByteArrayView(reinterpret_cast<const char *>(place), sizeof place));
         for (std::uint64_t done = 0; done < segment.p_filesz;) {
             const auto count = static_cast<std::size_t>(
                 std::min<std::uint64_t>(bytes.size(), segment.p_filesz - done));
@@ -37,10 +40,8 @@ std::optional<std::string> loadedBytesDigest(const ReadAt &readAt, std::uint64_t
             if (!readAt(offset, bytes.data(), count))
                 return std::nullopt;
             // The header's own bytes, as they were before any stripping.
-            for (std::size_t i = 0; i < count; ++i) {
-                if (offset + i < sizeof unstripped)
-                    bytes[i] = reinterpret_cast<const char *>(&unstripped)[offset + i];
-            }
+            for (std::size_t i = 0; i < count && offset + i < sizeof unstripped; ++i)
+                bytes[i] = unstrippedBytes[offset + i];
             digest.addData(QByteArrayView(bytes.data(), static_cast<qsizetype>(count)));
             done += count;
         }

@@ -32,7 +32,7 @@ int main(int argc, char **argv)
         static_cast<std::uint64_t>(status.st_size));
     ::close(fd);
     if (!digest) {
-        std::fprintf(stderr, "%s: no program headers to digest\n", argv[1]);
+        std::fprintf(stderr, "%s: its headers or load segments cannot be read\n", argv[1]);
         return 1;
     }
     const std::string name = argv[3];

@@ -25,7 +25,7 @@ const char *kindOf(mode_t mode)
         return "a character device";
     if (S_ISBLK(mode))
         return "a block device";
-    return "of an unknown kind";
+    return "a file of an unknown kind";
 }
 
 bool readFully(int fd, std::uint64_t offset, void *out, std::size_t size)
@@ -52,7 +52,16 @@ LibraryFile::LibraryFile(const std::string &path, const std::optional<std::strin
     // Non-blocking: opening a FIFO for reading would otherwise wait for a writer for ever.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        m_fault = std::string("cannot be opened: ") + std::strerror(errno);
+        const int error = errno;
+        // Some kinds of file cannot be opened at all (a socket, a device without its
+        // driver); what is there says more than the error.
+        struct stat there
+        {
+        };
+        if (::stat(path.c_str(), &there) == 0 && !S_ISREG(there.st_mode))
+            m_fault = std::string("not a regular file but ") + kindOf(there.st_mode);
+        else
+            m_fault = std::string("cannot be opened: ") + std::strerror(error);
         return;
     }
     struct stat status
@@ -69,8 +78,13 @@ LibraryFile::LibraryFile(const std::string &path, const std::optional<std::strin
         const auto size = static_cast<std::uint64_t>(status.st_size);
         if (const auto fault = elfLibraryFault(readAt, size))
             m_fault = *fault;
-        else if (expectedDigest && loadedBytesDigest(readAt, size) != *expectedDigest)
-            m_fault = "not the library this program was built with: its code or tables differ";
+        else if (expectedDigest) {
+            const auto digest = loadedBytesDigest(readAt, size);
+            if (!digest)
+                m_fault = "the load segments cannot be read";
+            else if (*digest != *expectedDigest)
+                m_fault = "not the library this program was built with: its code or tables differ";
+        }
     }
     if (!m_fault.empty()) {
         ::close(fd);

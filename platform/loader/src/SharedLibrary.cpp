@@ -221,8 +221,8 @@ void *SharedLibrary::function(const char *name, std::string *fault) const
         *fault = std::string(name) + " is not a symbol of its own";
         return nullptr;
     }
-    // A function symbol's address lies in the library's code: the file's check has seen to
-    // that for every function it defines.
+    // That a function symbol's address lies in the library's code, the file's digest
+    // vouches for.
     if (symbolType(*symbol) != STT_FUNC) {
         *fault = std::string(name) + " is " + symbolKind(symbolType(*symbol)) + ", not a function";
         return nullptr;

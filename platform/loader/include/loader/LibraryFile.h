@@ -6,17 +6,19 @@
 namespace loader {
 
 // A shared library file opened for loading and checked before anything of it is mapped:
-// opened without blocking (a FIFO in its place cannot hang the caller), a regular file, and
-// an ELF image this process can load (see ElfImage.h), and, when a digest is expected, the
-// very library that digest was made of (its loaded bytes the same). It stays open while this lives,
-// so the loader can be handed this very file rather than whatever the path names by then.
-// Move-only; loads nothing itself.
+// opened without blocking (a FIFO in its place cannot hang the caller), a regular file, a
+// whole ELF shared library of this machine (see ElfImage.h), and, when a digest is
+// expected, the very library that digest was made of (what the loader takes from it the
+// same). It stays open while this lives, so the loader can be handed this very file rather
+// than whatever the path names by then. Move-only; loads nothing itself.
 class LibraryFile
 {
 public:
     // Opens and checks the file at path; isSound() tells whether it passed. With
-    // expectedDigest, a file whose loaded bytes have another digest (ElfDigest.h) is refused
-    // too: damaged in a way no check of its form can see, or another build.
+    // expectedDigest, a file whose digest (ElfDigest.h) is another is refused: damaged, or
+    // another build. That is the check of its tables: without a digest, nothing tells
+    // whether they are sound, and the file must be one the caller trusts as the system's
+    // own libraries are trusted.
     explicit LibraryFile(const std::string &path,
                          const std::optional<std::string> &expectedDigest = std::nullopt);
     ~LibraryFile();

@@ -25,8 +25,8 @@ public:
     // The address of the function called name that this library itself defines; null, with
     // *fault saying why, when it defines no such symbol, when the symbol found is another
     // library's, or when it is no function (data, thread-local data, a symbol without a type:
-    // a call would jump into data). That a function lies in the library's code the file's
-    // check has already seen to.
+    // a call would jump into data). That a function symbol lies in the library's code is
+    // the file's digest's to vouch for.
     void *function(const char *name, std::string *fault) const;
 
 private:

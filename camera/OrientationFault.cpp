@@ -1,8 +1,16 @@
-#include "OrientationFault.h"
+#include <camera/OrientationFault.h>
 
 OrientationFault classifyOrientation(const D3DVECTOR &direction, const D3DVECTOR &up)
 {
     return retained::orientationAxes(direction.x, direction.y, direction.z, up.x, up.y, up.z).fault;
+}
+
+OrientationFault classifyOrientation(const CameraValues &values)
+{
+    const auto scene = [](const glm::ivec3 &tenths) {
+        return D3DVECTOR{sceneValue(tenths.x), sceneValue(tenths.y), sceneValue(tenths.z)};
+    };
+    return classifyOrientation(scene(values.direction), scene(values.up));
 }
 
 QString orientationFaultText(OrientationFault fault)

@@ -2,7 +2,7 @@
 // ViewFactsTest's; the pictures themselves are checked in ViewDescriptionGlTest.
 
 #include <CaseName.h>
-#include <ViewDescription.h>
+#include <camera/ViewDescription.h>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>

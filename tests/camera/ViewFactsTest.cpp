@@ -2,7 +2,7 @@
 // reaches. The pictures themselves are checked in ViewDescriptionGlTest.
 
 #include <CaseName.h>
-#include <ViewFacts.h>
+#include <camera/ViewFacts.h>
 #include <gtest/gtest.h>
 #include <string>
 

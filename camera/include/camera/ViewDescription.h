@@ -3,9 +3,8 @@
 // What the 3D view's accessible description says the camera sees: the words
 // for the facts ViewFacts works out.
 
-#include "ViewFacts.h"
-
 #include <QString>
+#include <camera/ViewFacts.h>
 #include <cstdint>
 
 // What a description of the facts says, as a small value: facts described in

@@ -1,6 +1,5 @@
-#include "CameraMoves.h"
-
 #include <algorithm>
+#include <camera/CameraMoves.h>
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <limits>

@@ -4,8 +4,8 @@
 #include "Root.h"
 
 #include <CaseName.h>
-#include <OrientationFault.h>
 #include <array>
+#include <camera/OrientationFault.h>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
@@ -22,20 +22,10 @@ constexpr int kMin = std::numeric_limits<std::int32_t>::min();
 // The controls' values, s1 ... s6, in tenths of a unit.
 using Tenths = std::array<int, 6>;
 
-// As the window converts them: exact to double, divided there, rounded once.
-D3DVALUE tenths(int value)
+// The controls' values as the window holds them, the position left at zero.
+CameraValues cameraValues(const Tenths &t)
 {
-    return static_cast<D3DVALUE>(static_cast<double>(value) / 10.0);
-}
-
-D3DVECTOR direction(const Tenths &t)
-{
-    return {tenths(t[0]), tenths(t[1]), tenths(t[2])};
-}
-
-D3DVECTOR up(const Tenths &t)
-{
-    return {tenths(t[3]), tenths(t[4]), tenths(t[5])};
+    return {{0, 0, 0}, {t[0], t[1], t[2]}, {t[3], t[4], t[5]}};
 }
 
 // The camera as the window has it: a frame in the scene frame, turned
@@ -50,8 +40,11 @@ public:
     }
     bool accepts(const Tenths &t)
     {
-        const D3DVECTOR d = direction(t), u = up(t);
-        return m_camera->SetOrientation(m_scene.get(), d.x, d.y, d.z, u.x, u.y, u.z) == D3DRM_OK;
+        const CameraValues v = cameraValues(t);
+        return m_camera->SetOrientation(m_scene.get(), sceneValue(v.direction.x),
+                                        sceneValue(v.direction.y), sceneValue(v.direction.z),
+                                        sceneValue(v.up.x), sceneValue(v.up.y),
+                                        sceneValue(v.up.z)) == D3DRM_OK;
     }
 
 private:
@@ -94,7 +87,7 @@ class OrientationFaultTest : public ::testing::TestWithParam<FaultCase>
 TEST_P(OrientationFaultTest, NamesTheFaultExactlyWhenTheCameraKeepsItsOrientation)
 {
     const FaultCase &c = GetParam();
-    EXPECT_EQ(classifyOrientation(direction(c.values), up(c.values)), c.fault);
+    EXPECT_EQ(classifyOrientation(cameraValues(c.values)), c.fault);
     EXPECT_EQ(CameraFrame().accepts(c.values), c.fault == OrientationFault::None);
 }
 
@@ -114,7 +107,7 @@ void expectAgreementOver(const std::array<int, 5> &values)
             component = values[static_cast<size_t>(rest % 5)];
             rest /= 5;
         }
-        const bool sound = classifyOrientation(direction(t), up(t)) == OrientationFault::None;
+        const bool sound = classifyOrientation(cameraValues(t)) == OrientationFault::None;
         if (sound != camera.accepts(t) && ++disagreements <= 5)
             ADD_FAILURE() << "values " << t[0] << " " << t[1] << " " << t[2] << " " << t[3] << " "
                           << t[4] << " " << t[5] << (sound ? " judged sound" : " judged faulty");

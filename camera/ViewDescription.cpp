@@ -1,7 +1,6 @@
-#include "ViewDescription.h"
-
 #include <QStringList>
 #include <array>
+#include <camera/ViewDescription.h>
 #include <cmath>
 
 namespace {

@@ -1,4 +1,4 @@
-#include "CameraValues.h"
+#include <camera/CameraValues.h>
 
 void PrintTo(const CameraValues &values, std::ostream *os)
 {

@@ -4,6 +4,7 @@
 // that tells the user so.
 
 #include <QString>
+#include <camera/CameraValues.h>
 #include <retained/D3DRM.h>
 #include <retained/OrientationRule.h>
 
@@ -16,6 +17,9 @@ using OrientationFault = retained::OrientationFault;
 // fault exactly when the camera keeps its orientation. A zero direction is
 // named before a zero up vector.
 OrientationFault classifyOrientation(const D3DVECTOR &direction, const D3DVECTOR &up);
+// The same for the direction and up vector of values, made scene values as the
+// camera frame is given them.
+OrientationFault classifyOrientation(const CameraValues &values);
 
 // The one sentence the orientation controls show for fault; empty for None.
 QString orientationFaultText(OrientationFault fault);

@@ -1,7 +1,6 @@
-#include "ViewFacts.h"
-
 #include <algorithm>
 #include <array>
+#include <camera/ViewFacts.h>
 #include <cmath>
 #include <cstddef>
 #include <glm/geometric.hpp>

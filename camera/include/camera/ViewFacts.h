@@ -7,30 +7,10 @@
 // say it are ViewDescription's.
 
 #include <array>
-#include <glm/vec3.hpp>
+#include <camera/CameraPose.h>
+#include <camera/ViewVolume.h>
 #include <ostream>
 #include <scene/ViewerBox.h>
-
-// The camera as its frame reports it, in scene coordinates: where it stands and
-// the z (direction) and y (up) axes it looks along.
-struct CameraPose
-{
-    glm::dvec3 position;
-    glm::dvec3 direction;
-    glm::dvec3 up;
-};
-
-// What the viewport shows: its field (the half-extent of the view at unit
-// distance along its shorter side), its front and back clipping planes and its
-// size in pixels (only its shape counts).
-struct ViewVolume
-{
-    double field;
-    double front;
-    double back;
-    int width;
-    int height;
-};
 
 // The box's sides, in the order a description names them.
 enum class BoxSide

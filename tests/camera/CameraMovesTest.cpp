@@ -1,12 +1,13 @@
 // How gestures move the camera, checked through a camera frame of the real retained-mode
-// layer given the nine values as UpdateCamera gives them: where points of the scene then
-// show in the view, how far the camera stands from the box, which way is up.
+// layer given the nine values as UpdateCamera gives them (placeCamera): where points of the scene
+// then show in the view, how far the camera stands from the box, which way is up.
 
 #include "Root.h"
 
-#include <CameraMoves.h>
 #include <CaseName.h>
 #include <QPointF>
+#include <camera/CameraFrame.h>
+#include <camera/CameraMoves.h>
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ const CameraValues kZero{};
 const CameraValues kAhead = values({0, 0, 0}, {0, 0, 10}, {0, 10, 0});
 
 // The view's camera: a frame of the real layer in a scene frame, as the set-up leaves it,
-// then placed and turned as UpdateCamera does it.
+// then placed and turned by the window's own placeCamera.
 class Camera
 {
 public:
@@ -50,22 +51,9 @@ public:
         m_camera->SetOrientation(m_scene.get(), 0, 0, 0, 0, 0, 0);
     }
 
-    void take(const CameraValues &v)
-    {
-        m_camera->SetPosition(m_scene.get(), sceneValue(v.position.x), sceneValue(v.position.y),
-                              sceneValue(v.position.z));
-        m_camera->SetOrientation(m_scene.get(), sceneValue(v.direction.x),
-                                 sceneValue(v.direction.y), sceneValue(v.direction.z),
-                                 sceneValue(v.up.x), sceneValue(v.up.y), sceneValue(v.up.z));
-    }
+    void take(const CameraValues &v) { placeCamera(*m_camera, m_scene.get(), v); }
 
-    CameraPose pose() const
-    {
-        D3DVECTOR p{}, d{}, u{};
-        m_camera->GetPosition(m_scene.get(), &p);
-        m_camera->GetOrientation(m_scene.get(), &d, &u);
-        return {{p.x, p.y, p.z}, {d.x, d.y, d.z}, {u.x, u.y, u.z}};
-    }
+    CameraPose pose() const { return *cameraPose(*m_camera, m_scene.get()); }
 
     // The camera in effect with the spin edits holding held.
     CameraStart start(const CameraValues &held) const { return cameraStart(pose(), held); }

@@ -8,10 +8,9 @@
 // under the pointer while moving, the box's centre while turning), the direction is aimed
 // anew from the rounded position to keep it there. Pure.
 
-#include "CameraValues.h"
-#include "ViewFacts.h"
-
 #include <QPointF>
+#include <camera/CameraValues.h>
+#include <camera/ViewFacts.h>
 #include <glm/vec2.hpp>
 #include <optional>
 
