@@ -5,13 +5,14 @@
 
 #include "RecordingWindow.h"
 
-#include <camera/CameraValues.h>
 #include <CaseName.h>
+#include <EventCounter.h>
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointingDevice>
 #include <ViewHand.h>
+#include <camera/CameraValues.h>
 #include <chrono>
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
@@ -608,6 +609,44 @@ TEST_F(ViewGestures, NothingAfterAFailureAndNoMessage)
     EXPECT_EQ(log->texts(), std::vector<std::string>{"driver.loadRetainedMode() failed"});
 }
 
+// A failed view takes none of the hand's input: each event goes on, as over any widget, to
+// the window, the keys too once a click gave the view the focus.
+TEST_F(ViewGestures, AfterAFailureEveryEventGoesOnToTheWindow)
+{
+    m_driver->setLibraryMissing(true);
+    EXPECT_THROW(form->dxdraw->Initialize(), std::exception);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const QEvent::Type types[] = {QEvent::MouseButtonPress, QEvent::MouseMove,
+                                  QEvent::MouseButtonRelease, QEvent::Wheel, QEvent::KeyPress};
+    std::vector<std::unique_ptr<EventCounter>> reaching;
+    for (const QEvent::Type type : types) {
+        reaching.push_back(std::make_unique<EventCounter>(type));
+        form->installEventFilter(reaching.back().get());
+    }
+    send({press({200, 150}), moveTo({260, 190}), release({260, 190}), wheel(120)});
+    ASSERT_EQ(QApplication::focusWidget(), form->dxdraw) << "the click gave it the keys";
+    send(key(Qt::Key_Left));
+    for (std::size_t i = 0; i < reaching.size(); ++i)
+        EXPECT_EQ(reaching[i]->count, 1) << "event type " << types[i];
+    for (const auto &counter : reaching)
+        form->removeEventFilter(counter.get());
+}
+
+// Lifting one finger of two, wherever the touch screen last saw it, is no step of the pinch.
+TEST_F(ViewGestures, LiftingAFingerOfAPinchIsNoPinchStep)
+{
+    showAt(kAhead);
+    const std::unique_ptr<QPointingDevice> device(
+        QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen));
+    QTest::touchEvent(form->dxdraw, device.get()).press(0, {214, 188}).press(1, {314, 188});
+    QTest::touchEvent(form->dxdraw, device.get()).stationary(0).release(1, {414, 188});
+    QTest::touchEvent(form->dxdraw, device.get()).release(0, {214, 188});
+    EXPECT_EQ(shown(), kAhead);
+    EXPECT_EQ(rendersSince(), 0);
+}
+
 TEST_F(ViewGestures, NothingWhileTheViewIsDisabledAndAgainOnceEnabled)
 {
     showAt(kAhead);
@@ -624,6 +663,32 @@ TEST_F(ViewGestures, NothingWhileTheViewIsDisabledAndAgainOnceEnabled)
     form->dxdraw->setEnabled(true);
     send(wheel(120));
     EXPECT_NE(shown(), kAhead);
+}
+
+// A gesture goes from the camera in effect, as its frame says it is: a frame that cannot
+// say, at the set-up (where the start camera for Home is taken) or now, is not guessed at.
+TEST_F(ViewGestures, NothingWhileTheCameraFrameCannotSayWhereItIs)
+{
+    showAt(kAhead);
+    *platform->rootFaults.framesRefuseReads = true;
+    send({wheel(120), press({200, 150}), moveTo({260, 190}), release({260, 190})});
+    EXPECT_EQ(shown(), kAhead);
+    EXPECT_EQ(rendersSince(), 0);
+    *platform->rootFaults.framesRefuseReads = false;
+    send(wheel(120));
+    EXPECT_NE(shown(), kAhead) << "once it says again";
+}
+
+TEST_F(ViewGestures, NothingWhenTheSetUpCouldNotTakeTheStartCamera)
+{
+    *platform->rootFaults.framesRefuseReads = true;
+    show();
+    *platform->rootFaults.framesRefuseReads = false;
+    mark();
+    send({wheel(120), pinch(0.5), press({200, 150}), moveTo({260, 190}), release({260, 190})});
+    EXPECT_EQ(shown(), CameraValues{});
+    EXPECT_TRUE(m_changes.empty());
+    EXPECT_EQ(rendersSince(), 0);
 }
 
 TEST_F(ViewGestures, NothingWhileAnArrowButtonIsHeld)

@@ -32,7 +32,7 @@ void PrintTo(Step step, std::ostream *os)
 {
     static constexpr const char *names[] = {
         "None",    "LoadLibrary",    "Display",     "Version", "Config", "Context",
-        "Current", "PrimarySurface", "BackSurface", "Root",    "Device"};
+        "Current", "PrimarySurface", "BackSurface", "Root",    "NoRoot", "Device"};
     *os << names[static_cast<int>(step)];
 }
 
@@ -108,6 +108,8 @@ HRESULT FaultyDisplayDriver::createRoot(display::RetainedLibrary &library, IDire
 {
     if (failing(Step::Root))
         return D3DRMERR_OUTOFMEMORY;
+    if (failing(Step::NoRoot))
+        return D3DRM_OK;
     return m_inner->createRoot(library, root);
 }
 

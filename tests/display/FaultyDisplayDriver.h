@@ -24,6 +24,7 @@ enum class Step
     PrimarySurface, // the view has no on-screen target
     BackSurface,    // the back surface cannot be made
     Root,           // the library's entry point reports a failure
+    NoRoot,         // the library's entry point reports success and gives no root
     Device,         // the retained-mode device cannot be made
 };
 void PrintTo(Step step, std::ostream *os);

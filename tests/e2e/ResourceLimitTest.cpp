@@ -208,23 +208,43 @@ TEST(FullDisk, CostsTheShaderCacheNotTheProgram)
                   "/mesa_shader_cache has 0 KiB free, 4096 KiB needed")});
 }
 
+struct MemoryLimitCase
+{
+    const char *name;
+    rlim_t addressSpaceKiB;
+    // A variable set to break the driver otherwise; none when null.
+    const char *variable;
+    const char *value;
+    const char *words; // the box's words, which start the line
+    const char *line;  // a regular expression
+};
+
+class MemoryLimit : public ::testing::TestWithParam<MemoryLimitCase>
+{
+};
+
 // The driver takes some 200 MiB of address space to load: under a limit that leaves less,
 // its loader says only that no file could be opened, and the line adds the limit and what
-// was left of it. Qt's offscreen platform, which starts no thread of its own, stands in for
-// a display.
-TEST(MemoryLimit, TheFailuresLineNamesTheLimitAndWhatWasLeft)
+// was left of it; a refusal that memory does not explain (a version the driver lacks) is
+// left in its own words. Qt's offscreen platform, which starts no thread of its own, stands
+// in for a display.
+TEST_P(MemoryLimit, TheFailuresLineNamesTheLimitWhereMemoryMayBeWhy)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer's shadow memory takes more address space than any limit "
                     "that leaves the program room to start";
 #endif
+    const MemoryLimitCase &c = GetParam();
     ChildProgramOptions options;
     for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_MESSAGE_PATTERN"})
         options.environment.remove(QString::fromLatin1(variable));
     options.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (c.variable)
+        options.environment.insert(QString::fromUtf8(c.variable), QString::fromUtf8(c.value));
     options.captureStandardError = true;
-    options.inChild = [] {
-        const rlimit limit{256000 * 1024, RLIM_INFINITY};
+    const rlim_t bytes = c.addressSpaceKiB * 1024;
+    options.inChild = [bytes] {
+        const rlimit limit{bytes, RLIM_INFINITY};
         if (setrlimit(RLIMIT_AS, &limit) != 0)
             _exit(126);
     };
@@ -235,17 +255,26 @@ TEST(MemoryLimit, TheFailuresLineNamesTheLimitAndWhatWasLeft)
     XSession::waitFor(
         [&] {
             const QString said = program.standardError();
-            lines = linesStartingWith(said, QStringLiteral("DirectDraw"));
+            lines = linesStartingWith(said, QString::fromUtf8(c.words));
             return (!lines.isEmpty() && said.contains(lines.front() + u'\n')) || program.exited();
         },
         30s);
     ASSERT_EQ(lines.size(), 1) << program.standardError().toStdString();
-    EXPECT_THAT(lines.front().toStdString(),
-                ::testing::MatchesRegex(
-                    "DirectDraw cannot be initialized: .*eglInitialize failed: EGL_[A-Z_]+; the "
-                    "driver may lack the memory to load: the address space is limited to 256000 "
-                    "KiB \\(ulimit -v\\), [0-9]+ KiB of it free"));
+    EXPECT_THAT(lines.front().toStdString(), ::testing::MatchesRegex(c.line));
     EXPECT_FALSE(program.exited()) << "the program goes on, its view failed";
 }
+
+const MemoryLimitCase kMemoryLimits[] = {
+    {"TooLittleForTheDriver", 256000, nullptr, nullptr, "DirectDraw",
+     "DirectDraw cannot be initialized: .*eglInitialize failed: EGL_[A-Z_]+; the driver may "
+     "lack the memory to load: the address space is limited to 256000 KiB \\(ulimit -v\\), "
+     "[0-9]+ KiB of it free"},
+    {"AVersionRefusedIsNoMatterOfMemory", 1048576, "MESA_GL_VERSION_OVERRIDE", "3.1",
+     "Necessary since DirectX 6",
+     "Necessary since DirectX 6: eglCreateContext\\(OpenGL 3\\.3 core\\) failed: "
+     "EGL_BAD_MATCH; OpenGL 3\\.1 offered, 3\\.3 core needed"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Limits, MemoryLimit, ::testing::ValuesIn(kMemoryLimits), CaseName());
 
 } // namespace

@@ -99,6 +99,7 @@ TEST(ShaderCacheFreeSpace, OfADirectoryYetToBeMadeIsItsNearestParents)
     const std::string existing = parent.path().toStdString();
     const auto there = offscreen::freeBytesFor(existing);
     ASSERT_TRUE(there);
+    EXPECT_GT(*there, 0u) << "a temporary directory could be made there";
     const auto below = offscreen::freeBytesFor(existing + "/not/yet/mesa_shader_cache");
     ASSERT_TRUE(below);
     // The same file system, read twice while others may write to it.

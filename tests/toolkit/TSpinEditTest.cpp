@@ -437,11 +437,16 @@ TEST_P(SpinEditLeaving, RewritesOnlyAReadableValueOutsideDifferingBounds)
     spin().setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(edit().hasFocus());
 
+    edit().selectAll();
     other->setFocus(c.reason);
 
     ASSERT_FALSE(edit().hasFocus());
     EXPECT_EQ(spin().text(), c.textAfterLeaving);
     EXPECT_EQ(changes(), 0);
+    // The line edit hears of it: its selection stays only for a context menu or another
+    // window, as a line edit's does.
+    const bool away = c.reason == Qt::PopupFocusReason || c.reason == Qt::ActiveWindowFocusReason;
+    EXPECT_EQ(edit().hasSelectedText(), away);
 }
 
 const LeaveCase leaveCases[] = {

@@ -119,7 +119,7 @@ std::unique_ptr<RetainedLibrary> EglDisplayDriver::loadRetainedMode(std::string 
 {
     const std::string path = libraryPath();
     auto refuse = [&](const std::string &reason) {
-        *cause = (path.empty() ? reason : path + ": " + reason) + memoryNote(memoryRoomNow());
+        *cause = path.empty() ? reason : path + ": " + reason;
         return nullptr;
     };
     // A relative path would make dlopen search; only a fixed absolute place is trusted.
@@ -192,10 +192,8 @@ EglDisplayDriver::createBackSurface(DrawingContext &context, int width, int heig
     // surface's memory as a plain copy, at no cost to the read-back.
     auto surface = offscreen::BackSurface::create(own->context(), width, height, wantDepth, failure,
                                                   cause, offscreen::PixelLayout::Argb32);
-    if (!surface) {
-        *cause += memoryNote(memoryRoomNow());
+    if (!surface)
         return nullptr;
-    }
     return std::make_unique<OffscreenDrawingSurface>(std::move(surface));
 }
 
