@@ -19,6 +19,7 @@
 #include <gmock/gmock.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sched.h>
 #include <string>
 #include <sys/mount.h>
@@ -163,25 +164,64 @@ private:
     }
 };
 
+// Where the cache is, as the program's user has it: where MESA_SHADER_CACHE_DIR says, or
+// under the home directory's .cache.
+enum class CachePlace
+{
+    Named,
+    Home,
+};
+
+struct FullDiskCase
+{
+    const char *name;
+    CachePlace place;
+};
+
+class FullDisk : public ::testing::TestWithParam<FullDiskCase>
+{
+};
+
+// The home directory as Mesa finds it: the password database's.
+std::string passwordHome()
+{
+    const passwd *entry = getpwuid(getuid());
+    return entry && entry->pw_dir ? entry->pw_dir : "";
+}
+
 // Mesa maps its cache's index from a file there; written on a full file system, that kills
 // the program (SIGBUS). It goes without the cache, says so once, and draws the box.
-TEST(FullDisk, CostsTheShaderCacheNotTheProgram)
+TEST_P(FullDisk, CostsTheShaderCacheNotTheProgram)
 {
     using namespace viewer;
     const std::unique_ptr<XSession> x = XSession::open();
     ASSERT_TRUE(x) << "no X server with XTest at $DISPLAY";
     QTemporaryDir place;
     ASSERT_TRUE(place.isValid());
-    ASSERT_TRUE(QDir(place.path()).mkdir(QStringLiteral("full")));
-    const FullFileSystem full(place.path().toStdString() + "/full");
+    ChildProgramOptions options;
+    options.environment.remove(QStringLiteral("MESA_SHADER_CACHE_DISABLE"));
+    std::string directory;
+    if (GetParam().place == CachePlace::Named) {
+        ASSERT_TRUE(QDir(place.path()).mkdir(QStringLiteral("full")));
+        directory = place.path().toStdString() + "/full";
+        options.environment.insert(QStringLiteral("MESA_SHADER_CACHE_DIR"),
+                                   QString::fromStdString(directory));
+    } else {
+        // Only the program's mount namespace sees the full file system over it.
+        if (getuid() != 0) {
+            GTEST_SKIP() << "run as root only: a user namespace's root has a home of its own";
+        }
+        directory = passwordHome() + "/.cache";
+        if (!QDir(QString::fromStdString(directory)).exists()) {
+            GTEST_SKIP() << "no " << directory << " to mount over";
+        }
+        options.environment.remove(QStringLiteral("MESA_SHADER_CACHE_DIR"));
+        options.environment.remove(QStringLiteral("XDG_CACHE_HOME"));
+    }
+    const FullFileSystem full(directory);
     if (const std::string why = full.cannotMount(); !why.empty()) {
         GTEST_SKIP() << "no tmpfs can be mounted here: " << why;
     }
-
-    ChildProgramOptions options;
-    options.environment.remove(QStringLiteral("MESA_SHADER_CACHE_DISABLE"));
-    options.environment.insert(QStringLiteral("MESA_SHADER_CACHE_DIR"),
-                               QString::fromStdString(full.directory));
     options.captureStandardError = true;
     options.inChild = [&full] {
         if (full.mountHere() != 0)
@@ -204,9 +244,16 @@ TEST(FullDisk, CostsTheShaderCacheNotTheProgram)
     EXPECT_FALSE(program.exited()) << program.standardError().toStdString();
     EXPECT_EQ(linesStartingWith(program.standardError(), "Mesa's shader cache"),
               QStringList{QString::fromStdString(
-                  "Mesa's shader cache is off for this run: the file system of " + full.directory +
+                  "Mesa's shader cache is off for this run: the file system of " + directory +
                   "/mesa_shader_cache has 0 KiB free, 4096 KiB needed")});
 }
+
+const FullDiskCase kFullDisks[] = {
+    {"WhereMesaShaderCacheDirSays", CachePlace::Named},
+    {"UnderTheHomeDirectory", CachePlace::Home},
+};
+
+INSTANTIATE_TEST_SUITE_P(Places, FullDisk, ::testing::ValuesIn(kFullDisks), CaseName());
 
 struct MemoryLimitCase
 {
