@@ -397,6 +397,25 @@ TEST_P(Pan, KeepsThePointUnderThePointerWithinAPixel)
 
 INSTANTIATE_TEST_SUITE_P(Moves, Pan, ::testing::ValuesIn(kPans), CaseName());
 
+// A move with no point to keep under the pointer (Shift and an arrow key) keeps the
+// direction as it is, wherever the camera looks.
+TEST(Pan, WithoutAPointToKeepTheDirectionStays)
+{
+    const CameraValues aside = values({0, 0, 0}, {10, 0, 10}, {0, 10, 0});
+    Camera camera;
+    camera.take(aside);
+    const CameraStart start = camera.start(aside);
+    const glm::dvec2 centre = viewPoint({264.5, 188.5}, kView);
+    CameraMove move =
+        pan(start, grabDepth(start, kBox, kView, centre), centre, viewPoint({284.5, 188.5}, kView));
+    move.anchor.reset();
+    const auto written = cameraValues(start, move);
+    ASSERT_TRUE(written);
+    EXPECT_NE(written->position, aside.position);
+    EXPECT_EQ(written->direction, aside.direction);
+    EXPECT_EQ(written->up, aside.up);
+}
+
 TEST(Pan, AMoveBackToWhereItBeganGivesTheValuesItBeganWith)
 {
     Camera camera;

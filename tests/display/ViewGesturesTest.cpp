@@ -232,6 +232,9 @@ const SequenceCase kSequences[] = {
     {"AnInterruptEndsTheDrag",
      {press(A), move(B), interrupt(), move(C), wheel(120)},
      {"Turn begins 200,150 > 260,190", "End", "Wheel 120"}},
+    {"AnInterruptAfterTheReleaseEndsNothingMore",
+     {press(A), move(B), release(), interrupt()},
+     {"Turn begins 200,150 > 260,190", "End"}},
     {"AnInterruptBeforeTheDragBeganEndsNothingThatShows", {press(A), interrupt(), move(B)}, {}},
     // A touchpad's pinch.
     {"APinchApart", {pinch(2.0)}, {"Pinch 2"}},
