@@ -1,16 +1,19 @@
 #include "Unit1.h"
 
+#include "ViewFailure.h"
 #include "ui_Unit1.h"
 
 #include <QApplication>
 #include <camera/CameraFrame.h>
-#include <display/PreparedDisplayDriver.h>
 #include <display/TDXDraw.h>
 #include <retained/RefPtr.h>
 #include <scene/UObjects.h>
 #include <scene/ViewerBox.h>
+#include <session/PreparedDisplayDriver.h>
 #include <toolkit/DescriptionAnnouncer.h>
 #include <toolkit/HandlerBoundary.h>
+#include <toolkit/InputRest.h>
+#include <toolkit/PaneFocus.h>
 #include <toolkit/SpinArrowButton.h>
 #include <toolkit/TButton.h>
 #include <toolkit/TLabel.h>
@@ -50,7 +53,13 @@ TForm1::TForm1(QWidget *parent)
     Label2->setHeadedControls({sx, sy, sz});
     Label1->setHeadedControls({s1, s2, s3, s4, s5, s6});
     // The controls start at zero, which already leaves the camera as it is.
-    showOrientationFault(classifyOrientation(cameraValues()));
+    const OrientationFault fault = classifyOrientation(cameraValues());
+    showOrientationFault(fault, upVectorFault(fault, cameraValues()));
+    // A screen reader hears of a burst of input once it is over: not while more of it
+    // waits to be handled.
+    InputRest::of(this).setInputPending([this] { return dxdraw->inputPending(); });
+    // F6 takes the keys to the view, which is no tab stop, and back.
+    new PaneFocus(dxdraw); // owned by the window
     // The first tab stop has the focus when the window first shows.
     Button1->setFocus();
 }
@@ -79,8 +88,14 @@ void TForm1::wireEvents()
             [this](QObject *sender, const display::ViewGesture &gesture) {
                 runHandler([&] { dxdrawGesture(sender, gesture); });
             });
-    // The view's own queued initialisation goes through the same boundary.
-    dxdraw->setEventBoundary([](const std::function<void()> &run) { runHandler(run); });
+    // The view's own queued initialisation goes through the same boundary; a set-up that
+    // fails also hands the box its technical cause, and the view says what is left of it.
+    dxdraw->setEventBoundary([this](const std::function<void()> &run) {
+        runHandler(run, [this] { return dxdraw->failureCause(); });
+        if (dxdraw->state() == TDXDraw::State::Failed)
+            m_viewDescription->setDescription(
+                failureDescription(dxdraw->failureMessage(), dxdraw->failureCause()));
+    });
 }
 
 void TForm1::dxdrawInitialize(QObject *)
@@ -183,8 +198,25 @@ void TForm1::dxdrawGesture(QObject *, const display::ViewGesture &gesture)
                                       {viewport->GetField(), viewport->GetFront(),
                                        viewport->GetBack(), dxdraw->width(), dxdraw->height()},
                                       *m_home};
-    if (const auto values = m_gestures.step(gesture, cameraStart(*camera, cameraValues()), scene))
+    const CameraStart now = cameraStart(*camera, cameraValues());
+    const MoveKind kind = moveKind(gesture.kind);
+    // The burst's first move: what it did is told from here.
+    if (kind != MoveKind::None && !m_viewDescription->confirming())
+        m_burst = {now, 0, MoveKind::None};
+    if (const auto values = m_gestures.step(gesture, now, scene))
         writeCamera(*values);
+    if (kind == MoveKind::None)
+        return;
+    m_burst.kinds |= static_cast<std::uint8_t>(kind);
+    m_burst.last = kind;
+    // Heard once the hand rests, should what the camera sees be said in the same words.
+    m_viewDescription->confirm([this, burst = m_burst] {
+        const std::optional<CameraPose> end = cameraInEffect();
+        if (!end || !m_box)
+            return QString();
+        return moveConfirmation(burst.kinds, burst.last, burst.start, *end,
+                                (m_box->min + m_box->max) / 2.0);
+    });
 }
 
 bool TForm1::arrowButtonHeld() const
@@ -227,8 +259,9 @@ void TForm1::UpdateCamera()
     if (IDirect3DRMFrame *camera = dxdraw->Camera())
         placeCamera(*camera, dxdraw->Scene(), values);
     const OrientationFault fault = classifyOrientation(values);
-    if (fault != m_orientationFault)
-        showOrientationFault(fault);
+    const OrientationFault upFault = upVectorFault(fault, values);
+    if (fault != m_orientationFault || upFault != m_upVectorFault)
+        showOrientationFault(fault, upFault);
 
     m_pictures.request();
 }
@@ -241,12 +274,18 @@ void TForm1::RenderAndPresent()
     describeView();
 }
 
-void TForm1::showOrientationFault(OrientationFault fault)
+void TForm1::showOrientationFault(OrientationFault fault, OrientationFault upFault)
 {
     m_orientationFault = fault;
-    const QString text = orientationFaultText(fault);
-    for (TSpinEdit *spin : {s1, s2, s3, s4, s5, s6}) {
-        spin->setToolTip(text);
+    m_upVectorFault = upFault;
+    const std::pair<TSpinEdit *, OrientationFault> fields[] = {
+        {s1, fault}, {s2, fault}, {s3, fault}, {s4, upFault}, {s5, upFault}, {s6, upFault},
+    };
+    for (const auto &[spin, named] : fields) {
+        const QString text = orientationFaultText(named);
+        // Setting a tooltip tells of it again, unchanged or not.
+        if (spin->toolTip() != text)
+            spin->setToolTip(text);
         // A screen reader user never hovers: the focused edit says it too.
         spin->setAccessibleNote(text);
     }

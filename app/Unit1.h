@@ -10,6 +10,7 @@
 // follows as after typing.
 
 #include "CameraGestures.h"
+#include "MoveConfirmation.h"
 #include "PicturePacer.h"
 
 #include <camera/CameraValues.h>
@@ -86,7 +87,9 @@ public slots:
     // A gesture's step on the view: the camera's new place and aim, worked out
     // from the camera in effect, written into the nine spin edits. Nothing
     // before the set-up has run, after a failure, while an arrow button of a
-    // spin edit is held or while a modal window is open.
+    // spin edit is held or while a modal window is open. Once the hand rests,
+    // a screen reader hears what the camera sees, or, in the same words as
+    // before, what the moves did (MoveConfirmation).
     void dxdrawGesture(QObject *Sender, const display::ViewGesture &gesture);
 
 public:
@@ -107,7 +110,8 @@ public:
 
 private:
     void wireEvents();
-    void showOrientationFault(OrientationFault fault);
+    // The direction's controls name fault, the up vector's upFault.
+    void showOrientationFault(OrientationFault fault, OrientationFault upFault);
     void describeView();
     // The camera frame's position and orientation; nothing without a camera.
     std::optional<CameraPose> cameraInEffect() const;
@@ -119,6 +123,7 @@ private:
 
     std::unique_ptr<Ui::TForm1> m_ui;
     OrientationFault m_orientationFault = OrientationFault::None;
+    OrientationFault m_upVectorFault = OrientationFault::None;
     // Where dxdrawInitialize put the box; nothing before it has run.
     std::optional<BoxVolume> m_box;
     // What the view's description last said; nothing before the first picture.
@@ -126,6 +131,14 @@ private:
     // The camera as the set-up left it, for Home.
     std::optional<CameraPose> m_home;
     CameraGestures m_gestures;
+    // The gestures since the hand last rested, for what is said of them then.
+    struct Burst
+    {
+        CameraStart start;
+        std::uint8_t kinds = 0;
+        MoveKind last = MoveKind::None;
+    };
+    Burst m_burst;
     PicturePacer m_pictures;
     // While a gesture writes the spin edits: their handlers leave the camera
     // to the write's end.

@@ -2,13 +2,14 @@
 // place and aim its camera.
 
 #include "Unit1.h"
+#include "WindowIcon.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QIcon>
-#include <display/PreparedDisplayDriver.h>
 #include <display/TDXDraw.h>
 #include <memory>
+#include <session/PreparedDisplayDriver.h>
 #include <toolkit/TApplication.h>
 
 int main(int argc, char **argv)
@@ -28,15 +29,18 @@ int main(int argc, char **argv)
     TForm1 Form1;
     Form1.dxdraw->setDriver(std::move(view));
     // The window's icon (X11 has no other way to the entry's): the icon theme's,
-    // by the same name, looked for in the system's icon folders and in the one
-    // installed beside the program, whatever the prefix. Once the window is on
-    // the screen (and the view's set-up, queued at the same first paint, is
-    // done): the look-up costs about as much as building the window.
-    Form1.setApplicationIconOncePainted([] {
-        QIcon::setThemeSearchPaths(QIcon::themeSearchPaths()
-                                   << QDir(QCoreApplication::applicationDirPath())
-                                          .filePath(QStringLiteral(BOXVIEWER_ICONS_FROM_BINDIR)));
-        return QIcon::fromTheme(QStringLiteral(BOXVIEWER_APP_ID));
+    // by the same name, from the system's icon folders and the one installed
+    // beside the program, whatever the prefix (under /usr the two are one, and
+    // each size is taken once). Found and decoded on a thread of its own from
+    // the window's first paint on, and set once no input waits: the look-up
+    // costs about as much as building the window, and holds up neither the
+    // window nor the first picture.
+    WindowIcon icon(QStringLiteral(BOXVIEWER_APP_ID),
+                    [&Form1] { return Form1.dxdraw->inputPending(); });
+    Form1.setOnFirstPaint([&icon] {
+        icon.start(QIcon::themeSearchPaths()
+                   << QDir(QCoreApplication::applicationDirPath())
+                          .filePath(QStringLiteral(BOXVIEWER_ICONS_FROM_BINDIR)));
     });
     Form1.show();
     return application.exec();

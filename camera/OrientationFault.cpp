@@ -13,6 +13,17 @@ OrientationFault classifyOrientation(const CameraValues &values)
     return classifyOrientation(scene(values.direction), scene(values.up));
 }
 
+OrientationFault upVectorFault(OrientationFault fault, const CameraValues &values)
+{
+    if (fault != OrientationFault::ZeroDirection)
+        return fault;
+    // Beside a direction of its own, a zero up vector is the fault left.
+    const D3DVECTOR ahead{0, 0, 1};
+    const D3DVECTOR up{sceneValue(values.up.x), sceneValue(values.up.y), sceneValue(values.up.z)};
+    return classifyOrientation(ahead, up) == OrientationFault::ZeroUp ? OrientationFault::ZeroUp
+                                                                      : fault;
+}
+
 QString orientationFaultText(OrientationFault fault)
 {
     switch (fault) {

@@ -1,7 +1,7 @@
 #include "PictureWidget.h"
 
 #include <QPainter>
-#include <display/SurfaceImage.h>
+#include <session/SurfaceImage.h>
 
 PictureWidget::PictureWidget(const std::uint32_t *pixels, int width, int height,
                              offscreen::PixelLayout layout, QWidget *parent)

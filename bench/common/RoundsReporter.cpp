@@ -1,5 +1,7 @@
 #include "RoundsReporter.h"
 
+#include "Rounds.h"
+
 #include <cstdio>
 #include <fstream>
 #include <optional>
@@ -69,8 +71,8 @@ RoundsReporter::RoundsReporter(std::map<std::string, std::vector<Figure>> figure
 
 bool RoundsReporter::ReportContext(const Context &)
 {
-    std::printf("cores: %u; load average: %s\n", std::thread::hardware_concurrency(),
-                loadAverage().c_str());
+    std::printf("cores: %d of the machine's %u; load average: %s\n", coresInUse(),
+                std::thread::hardware_concurrency(), loadAverage().c_str());
     std::printf("%-44s %9s   %9s   %9s\n", "figure, over the rounds", "min", "median", "max");
     std::fflush(stdout);
     return true;

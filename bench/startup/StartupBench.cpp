@@ -7,7 +7,10 @@
 // and the driver can go below. Each a process of its own, started in turn
 // round by round on the X server at $DISPLAY, the screen polled through shared
 // memory. The root window must be black (Xvfb -br), so that a window's place
-// can be seen to be clear before each start.
+// can be seen to be clear before each start. Once the viewer's view is
+// initialised, "Render + Flip" is clicked at once, as a user quick to start
+// does, and the time to the first picture is held against a later step (a key
+// in sx) of the same program.
 
 #include "ProbeLaunch.h"
 #include "Process.h"
@@ -21,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -29,10 +33,27 @@ using namespace viewer;
 struct Launch
 {
     double visibleMs = 0;
-    double initialisedMs = 0; // the viewer only
+    // The viewer only.
+    double initialisedMs = 0;
+    double firstClickMs = 0;
+    double laterStepMs = 0;
 };
 
-Launch launch(XScreen::Area &button, XScreen::Area *view, const std::string &path,
+// From an input sent to the first change of the view's pixels.
+double toChangedView(XScreen::Area &view, const std::function<void()> &input)
+{
+    using namespace std::chrono_literals;
+    if (!view.read())
+        throw std::runtime_error("the screen cannot be read");
+    const std::size_t before = view.fingerprint();
+    const Stopwatch watch;
+    input();
+    if (!view.readUntil([&](const XScreen::Area &a) { return a.fingerprint() != before; }, 10s))
+        throw std::runtime_error("the view did not change");
+    return watch.stop().wallMs;
+}
+
+Launch launch(XScreen &screen, XScreen::Area &button, XScreen::Area *view, const std::string &path,
               const std::vector<std::string> &arguments)
 {
     using namespace std::chrono_literals;
@@ -49,6 +70,14 @@ Launch launch(XScreen::Area &button, XScreen::Area *view, const std::string &pat
         if (!view->readUntil([](const XScreen::Area &a) { return a.allBlack(); }, 20s))
             throw std::runtime_error(path + ": the view never turned black");
         result.initialisedMs = watch.stop().wallMs;
+        result.firstClickMs = toChangedView(*view, [&] { screen.click(kButtonX, kButtonY); });
+        screen.click(kSxX, kSxY);
+        // Whatever the click itself repaints is done before the key.
+        std::this_thread::sleep_for(100ms);
+        result.laterStepMs = toChangedView(*view, [&] {
+            screen.key("Up", true);
+            screen.key("Up", false);
+        });
     }
     return result;
 }
@@ -56,19 +85,21 @@ Launch launch(XScreen::Area &button, XScreen::Area *view, const std::string &pat
 void startToVisible(benchmark::State &state, XScreen &screen)
 {
     const std::unique_ptr<XScreen::Area> button = screen.area(kButton);
-    const std::unique_ptr<XScreen::Area> view = screen.area(kViewCentre);
+    const std::unique_ptr<XScreen::Area> view = screen.area(kView);
     if (!button || !view)
         return state.SkipWithError("no shared image for the screen");
-    Spread ours, bare, ratio, initialised, initialisedRatio, driver, driverRatio;
+    Spread ours, bare, ratio, initialised, initialisedRatio, driver, driverRatio, overDriver,
+        firstClick, laterStep, clickRatio;
     int round = 0;
     try {
         for (auto _ : state) {
             Launch program, theirs;
             double driverMs = 0;
-            inTurn(round++,
-                   {[&] { program = launch(*button, view.get(), BOXVIEWER_EXECUTABLE, {}); },
-                    [&] { theirs = launch(*button, nullptr, BARE_PROBE, {"stay"}); },
-                    [&] { driverMs = launchProbe(DRIVER_PROBE, {"driver"}).seconds * 1e3; }});
+            inTurn(
+                round++,
+                {[&] { program = launch(screen, *button, view.get(), BOXVIEWER_EXECUTABLE, {}); },
+                 [&] { theirs = launch(screen, *button, nullptr, BARE_PROBE, {"stay"}); },
+                 [&] { driverMs = launchProbe(DRIVER_PROBE, {"driver"}).seconds * 1e3; }});
             state.SetIterationTime(program.visibleMs / 1e3);
             ours.add(program.visibleMs);
             bare.add(theirs.visibleMs);
@@ -77,6 +108,10 @@ void startToVisible(benchmark::State &state, XScreen &screen)
             initialisedRatio.add(program.initialisedMs / theirs.visibleMs);
             driver.add(driverMs);
             driverRatio.add(driverMs / theirs.visibleMs);
+            overDriver.add(program.initialisedMs / driverMs);
+            firstClick.add(program.firstClickMs);
+            laterStep.add(program.laterStepMs);
+            clickRatio.add(program.firstClickMs / program.laterStepMs);
         }
     } catch (const std::exception &e) {
         return state.SkipWithError(e.what());
@@ -88,6 +123,10 @@ void startToVisible(benchmark::State &state, XScreen &screen)
     initialisedRatio.report(state, "initialised_ratio");
     driver.report(state, "driver");
     driverRatio.report(state, "driver_ratio");
+    overDriver.report(state, "over_driver");
+    firstClick.report(state, "first_click");
+    laterStep.report(state, "later_step");
+    clickRatio.report(state, "click_ratio");
 }
 
 } // namespace
@@ -110,8 +149,13 @@ int main(int argc, char **argv)
            {"initialised", "viewer: start to view initialised, ms"},
            {"initialised_ratio", "view initialised / bare window visible"},
            {"driver", "driver alone: start to its first frame, ms"},
-           {"driver_ratio", "driver alone / bare window visible (the floor)"}}}},
-        {{"StartToVisible", "ratio", 1.3, "start -> window visible under X / bare window, wall"},
-         {"StartToVisible", "initialised_ratio", 1.6,
-          "start -> view initialised / bare window visible, wall"}});
+           {"driver_ratio", "driver alone / bare window visible (the floor)"},
+           {"over_driver", "view initialised / driver alone"},
+           {"first_click", "first click after start to the picture, ms"},
+           {"later_step", "a later step (a key in sx), ms"},
+           {"click_ratio", "first click / a later step"}}}},
+        {{"StartToVisible", "ratio", 1.2, "start -> window visible under X / bare window, wall"},
+         {"StartToVisible", "over_driver", 1.2,
+          "start -> view initialised / driver alone with Qt linked, wall"},
+         {"StartToVisible", "click_ratio", 1.3, "first click after start / a later step, wall"}});
 }

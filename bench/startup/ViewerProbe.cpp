@@ -10,9 +10,9 @@
 #include <QEvent>
 #include <QTest>
 #include <cstring>
-#include <display/PreparedDisplayDriver.h>
 #include <display/TDXDraw.h>
 #include <memory>
+#include <session/PreparedDisplayDriver.h>
 #include <toolkit/TApplication.h>
 #include <toolkit/TButton.h>
 

@@ -1,7 +1,7 @@
 // Where a thread per core starts to pay for the software rasterizer: the plain
 // OpenGL box (clear, draw, read-back) at the view's size and larger, drawn by
 // a process of its own with the rasterizer on the calling thread alone
-// (LP_NUM_THREADS=0) and with the driver's default of a thread per core, the
+// (LP_NUM_THREADS=0) and with a thread per core the process may run on, the
 // two in turn round by round (the driver reads its variable once a process).
 // Per size: wall and CPU time a frame each way, and their ratio; and a goal
 // per size the view's rule (offscreen::rasterizerThreadsFor) gives one
@@ -51,10 +51,8 @@ int framesFor(const Size &size)
 int drawChild(int width, int height, int frames, bool oneThread)
 {
     // Before the display is opened: the driver reads its variable then.
-    if (oneThread)
-        setenv("LP_NUM_THREADS", "0", 1);
-    else
-        unsetenv("LP_NUM_THREADS");
+    // A thread per core the process may run on: the driver counts the machine's.
+    setenv("LP_NUM_THREADS", oneThread ? "0" : std::to_string(coresInUse()).c_str(), 1);
     auto context = offscreen::Context::create(nullptr);
     if (!context)
         return 1;

@@ -6,6 +6,9 @@
 #include <X11/extensions/XTest.h>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <string>
+#include <string_view>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <thread>
@@ -56,6 +59,20 @@ std::unique_ptr<XScreen> XScreen::openFor(const char *program)
     if (!screen)
         std::fprintf(stderr, "%s: %s\n", program, why.c_str());
     return screen;
+}
+
+bool XScreen::waitForCompositingManager(std::chrono::milliseconds timeout)
+{
+    Display *d = m_impl->display;
+    const std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(d));
+    const Atom selection = XInternAtom(d, name.c_str(), False);
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (XGetSelectionOwner(d, selection) == None) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 std::unique_ptr<XScreen::Area> XScreen::area(const ScreenRect &rect)
@@ -135,6 +152,13 @@ std::uint32_t XScreen::Area::at(int x, int y) const
     return pixel & 0x00ffffffu;
 }
 
+std::size_t XScreen::Area::fingerprint() const
+{
+    return std::hash<std::string_view>()(
+        {m_impl->image->data,
+         static_cast<std::size_t>(m_impl->image->bytes_per_line) * m_impl->image->height});
+}
+
 std::vector<std::uint32_t> XScreen::Area::pixels() const
 {
     std::vector<std::uint32_t> out;
@@ -164,6 +188,26 @@ void XScreen::click(int x, int y)
     XTestFakeButtonEvent(d, 1, True, CurrentTime);
     XTestFakeButtonEvent(d, 1, False, CurrentTime);
     XSync(d, False);
+}
+
+void XScreen::press(int x, int y)
+{
+    Display *d = m_impl->display;
+    XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XFlush(d);
+}
+
+void XScreen::moveTo(int x, int y)
+{
+    XTestFakeMotionEvent(m_impl->display, -1, x, y, CurrentTime);
+    XFlush(m_impl->display);
+}
+
+void XScreen::release()
+{
+    XTestFakeButtonEvent(m_impl->display, 1, False, CurrentTime);
+    XSync(m_impl->display, False);
 }
 
 void XScreen::key(const char *keysym, bool press)

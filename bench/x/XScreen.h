@@ -5,6 +5,7 @@
 // to poll, and the pointer and keyboard driven through XTest.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -47,6 +48,9 @@ public:
         bool allBlack(int step = 1) const;
         // What the last read found: width * height words 0x00RRGGBB, row after row.
         std::vector<std::uint32_t> pixels() const;
+        // A hash of what the last read found: equal pictures, equal hashes; cheap enough to
+        // tell a change at once while polling.
+        std::size_t fingerprint() const;
         // Whether the last read found exactly these pixels.
         bool holds(const std::vector<std::uint32_t> &pixels) const;
         int width() const { return m_rect.width; }
@@ -62,11 +66,20 @@ public:
         std::unique_ptr<Impl> m_impl;
     };
 
+    // Whether a compositing manager owns the screen's _NET_WM_CM_S<n> selection, waiting for
+    // one until timeout.
+    bool waitForCompositingManager(std::chrono::milliseconds timeout);
+
     // Null when the shared image cannot be made.
     std::unique_ptr<Area> area(const ScreenRect &rect);
 
     // A click of the left button at a point of the screen.
     void click(int x, int y);
+    // The left button pressed at a point, the pointer moved with it held, and released; each
+    // sent at once, as fast as the server takes them.
+    void press(int x, int y);
+    void moveTo(int x, int y);
+    void release();
     // A key pressed or released, named by its keysym ("Up", "Down").
     void key(const char *keysym, bool press);
 

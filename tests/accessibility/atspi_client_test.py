@@ -5,8 +5,8 @@ Runs inside a D-Bus session of its own (dbus-run-session), on the X server in
 $DISPLAY: asks for assistive technology as a screen reader does (which starts
 at-spi2-core's accessibility bus), starts the program, and reads and drives its
 accessible tree through pyatspi: the roles, names, values and relations of the
-controls, and a value set on a spin button, which moves the camera once, as
-the view's description then says.
+controls, the groups the captions make of them, and a value set on a spin
+button, which moves the camera once, as the view's description then says.
 
     atspi_client_test.py PROGRAM
 """
@@ -31,18 +31,22 @@ PROGRAM = None
 TIMEOUT = 20.0
 
 POSITION = "Camera position, in tenths of a unit"
+# What the view says, once set up, of the keys it takes, after what the camera sees.
+KEYS = (" Keys: the arrows turn the camera around the box, Shift and the arrows move it, plus "
+        "and minus bring it nearer and farther, Home puts it back where it started, F6 goes "
+        "back to the controls.")
 ORIENTATION = "Camera orientation, in tenths of a unit"
 SPINS = [
-    # (name, the caption that heads it), in the window's order s1 ... s6, sx, sy, sz.
-    ("Camera direction x, in tenths of a unit", ORIENTATION),
-    ("Camera direction y, in tenths of a unit", ORIENTATION),
-    ("Camera direction z, in tenths of a unit", ORIENTATION),
-    ("Camera up vector x, in tenths of a unit", ORIENTATION),
-    ("Camera up vector y, in tenths of a unit", ORIENTATION),
-    ("Camera up vector z, in tenths of a unit", ORIENTATION),
-    ("Camera position x, in tenths of a unit", POSITION),
-    ("Camera position y, in tenths of a unit", POSITION),
-    ("Camera position z, in tenths of a unit", POSITION),
+    # (name, the group that holds it), in the window's order s1 ... s6, sx, sy, sz.
+    ("Camera direction x", ORIENTATION),
+    ("Camera direction y", ORIENTATION),
+    ("Camera direction z", ORIENTATION),
+    ("Camera up vector x", ORIENTATION),
+    ("Camera up vector y", ORIENTATION),
+    ("Camera up vector z", ORIENTATION),
+    ("Camera position x", POSITION),
+    ("Camera position y", POSITION),
+    ("Camera position z", POSITION),
 ]
 
 
@@ -94,8 +98,8 @@ class ScreenReaderTest(unittest.TestCase):
                 if application is None or application.get_process_id() != cls.program.pid:
                     continue
                 for child in application:
-                    # The whole tree: every control and the view.
-                    if child.getRole() == pyatspi.ROLE_FRAME and child.childCount == 13:
+                    # The whole tree: the button, the view and the two groups of controls.
+                    if child.getRole() == pyatspi.ROLE_FRAME and child.childCount == 4:
                         cls.frame = child
             return cls.frame is not None or cls.program.poll() is not None
 
@@ -115,11 +119,16 @@ class ScreenReaderTest(unittest.TestCase):
             cls.program.kill()
             cls.program.wait()
 
-    def children(self, role):
-        return [child for child in self.frame if child.getRole() == role]
+    def children(self, role, parent=None):
+        return [child for child in (parent or self.frame) if child.getRole() == role]
+
+    def spins(self):
+        """Every spin button, in the window's order, through the groups that hold them."""
+        return [spin for group in self.children(pyatspi.ROLE_PANEL)
+                for spin in self.children(pyatspi.ROLE_SPIN_BUTTON, group)]
 
     def spin(self, name):
-        return next(s for s in self.children(pyatspi.ROLE_SPIN_BUTTON) if s.name == name)
+        return next(s for s in self.spins() if s.name == name)
 
     def view(self):
         return next(child for child in self.frame if child.name == "3D view")
@@ -143,9 +152,9 @@ class ScreenReaderTest(unittest.TestCase):
         self.assertEqual(button[0].description, "Render and show the scene")
 
     def test_every_spin_edit_is_a_spin_button_with_its_value_range_step_and_text(self):
-        spins = self.children(pyatspi.ROLE_SPIN_BUTTON)
+        spins = sorted(self.spins(), key=lambda spin: [name for name, _ in SPINS].index(spin.name))
         self.assertEqual([s.name for s in spins], [name for name, _ in SPINS])
-        for spin, (_, caption) in zip(spins, SPINS):
+        for spin, (name, caption) in zip(spins, SPINS):
             with self.subTest(spin.name):
                 value = spin.queryValue()
                 self.assertEqual(value.currentValue, 0)
@@ -153,23 +162,26 @@ class ScreenReaderTest(unittest.TestCase):
                 self.assertEqual(value.maximumValue, 2**31 - 1)
                 self.assertEqual(value.minimumIncrement, 1)
                 self.assertEqual(spin.queryText().getText(0, -1), "0")
-                # The orientation controls also say why the camera does not turn yet.
-                ending = ("10 is one unit." if caption == POSITION else
-                          "10 is one unit. The direction is zero: the camera keeps its last "
+                # The orientation controls also say why the camera does not turn yet, each
+                # of its own vector.
+                ending = (" axis." if caption == POSITION else
+                          "looks in. The direction is zero: the camera keeps its last "
+                          "orientation." if "direction" in name else
+                          "in the view. The up vector is zero: the camera keeps its last "
                           "orientation.")
                 self.assertTrue(spin.description.endswith(ending), spin.description)
 
-    def test_each_caption_is_a_label_for_the_controls_below_it(self):
-        labels = self.children(pyatspi.ROLE_LABEL)
-        self.assertEqual(sorted(label.name for label in labels), sorted([ORIENTATION, POSITION]))
-        for label in labels:
-            with self.subTest(label.name):
-                self.assertEqual(relation_targets(label, pyatspi.RELATION_LABEL_FOR),
-                                 [name for name, caption in SPINS if caption == label.name])
-        for name, caption in SPINS:
-            with self.subTest(name):
-                self.assertEqual(relation_targets(self.spin(name), pyatspi.RELATION_LABELLED_BY),
-                                 [caption])
+    def test_each_caption_is_the_group_of_the_controls_below_it(self):
+        groups = self.children(pyatspi.ROLE_PANEL)
+        self.assertEqual([group.name for group in groups], [ORIENTATION, POSITION])
+        for group in groups:
+            with self.subTest(group.name):
+                self.assertEqual([spin.name for spin in group],
+                                 [name for name, caption in SPINS if caption == group.name])
+                for spin in group:
+                    self.assertEqual(spin.parent, group)
+                    # Named once, by the group: no caption said again before each.
+                    self.assertEqual(relation_targets(spin, pyatspi.RELATION_LABELLED_BY), [])
 
     def test_setting_a_value_moves_the_camera_once(self):
         direction_z = SPINS[2][0]
@@ -179,8 +191,9 @@ class ScreenReaderTest(unittest.TestCase):
         described = "object:property-change:accessible-description"
         self.addCleanup(lambda: [self.set_value(name, 0) for name in (direction_z, position_x, up_y)
                                  if self.spin(name).queryValue().currentValue != 0])
+        self.assertEqual(self.view().getRoleName(), "canvas")
         self.assertEqual(self.view().description,
-                         "What the camera sees. Nothing has been drawn yet.")
+                         "What the camera sees. Nothing has been drawn yet." + KEYS)
 
         # The camera at the origin looking along +z: the box ahead, drawn, described.
         self.events.clear()
@@ -189,7 +202,7 @@ class ScreenReaderTest(unittest.TestCase):
         self.assertTrue(wait_for(lambda: self.count(described, "3D view") > 0))
         self.assertEqual(self.view().description,
                          "What the camera sees: the box in the centre, filling about 6% of the "
-                         "view, showing its front face.")
+                         "view, showing its front face." + KEYS)
         # Another control's change comes after every event of the first one's.
         self.set_value(up_y, 10)
         self.assertEqual(self.count(changed, direction_z), 1, "one change, one OnChange")

@@ -36,30 +36,24 @@ void PrintTo(const ControlCase &c, std::ostream *os)
 
 const ControlCase kControls[] = {
     {"Label1", "Camera orientation, in tenths of a unit",
-     "Heads the six controls below: the direction the camera looks in, x, y and z, then its up "
+     "The six controls that aim the camera: the direction it looks in, x, y and z, then its up "
      "vector, x, y and z."},
     {"Label2", "Camera position, in tenths of a unit",
-     "Heads the three controls below: where the camera stands, x, y and z."},
+     "The three controls that place the camera: where it stands, x, y and z."},
     {"dxdraw", "3D view", "What the camera sees. Nothing has been drawn yet."},
     {"Button1", "Render + Flip", "Render and show the scene"},
-    {"s1", "Camera direction x, in tenths of a unit",
-     "The x part of the direction the camera looks in; 10 is one unit."},
-    {"s2", "Camera direction y, in tenths of a unit",
-     "The y part of the direction the camera looks in; 10 is one unit."},
-    {"s3", "Camera direction z, in tenths of a unit",
-     "The z part of the direction the camera looks in; 10 is one unit."},
-    {"s4", "Camera up vector x, in tenths of a unit",
-     "The x part of the camera's up vector, which way is up in the view; 10 is one unit."},
-    {"s5", "Camera up vector y, in tenths of a unit",
-     "The y part of the camera's up vector, which way is up in the view; 10 is one unit."},
-    {"s6", "Camera up vector z, in tenths of a unit",
-     "The z part of the camera's up vector, which way is up in the view; 10 is one unit."},
-    {"sx", "Camera position x, in tenths of a unit",
-     "Where the camera stands along the x axis; 10 is one unit."},
-    {"sy", "Camera position y, in tenths of a unit",
-     "Where the camera stands along the y axis; 10 is one unit."},
-    {"sz", "Camera position z, in tenths of a unit",
-     "Where the camera stands along the z axis; 10 is one unit."},
+    {"s1", "Camera direction x", "The x part of the direction the camera looks in."},
+    {"s2", "Camera direction y", "The y part of the direction the camera looks in."},
+    {"s3", "Camera direction z", "The z part of the direction the camera looks in."},
+    {"s4", "Camera up vector x",
+     "The x part of the camera's up vector, which way is up in the view."},
+    {"s5", "Camera up vector y",
+     "The y part of the camera's up vector, which way is up in the view."},
+    {"s6", "Camera up vector z",
+     "The z part of the camera's up vector, which way is up in the view."},
+    {"sx", "Camera position x", "Where the camera stands along the x axis."},
+    {"sy", "Camera position y", "Where the camera stands along the y axis."},
+    {"sz", "Camera position z", "Where the camera stands along the z axis."},
 };
 
 class AccessibleControl : public ExplainingWindow, public ::testing::WithParamInterface<ControlCase>
@@ -102,6 +96,9 @@ INSTANTIATE_TEST_SUITE_P(Controls, AccessibleControl, ::testing::ValuesIn(kContr
 TEST_F(ExplainingWindow, EveryControlOfTheWindowHasAnAccessibleNameAndDescription)
 {
     for (QWidget *widget : form->findChildren<QWidget *>()) {
+        // A notification is no control: it has words only once it has said them.
+        if (QAccessible::queryAccessibleInterface(widget)->role() == QAccessible::Notification)
+            continue;
         const std::string which = widget->objectName().isEmpty()
                                       ? std::string(widget->metaObject()->className()) + " in " +
                                             widget->parentWidget()->objectName().toStdString()
@@ -124,23 +121,22 @@ TEST_F(ExplainingWindow, TheFocusedControlIsAnnouncedByItsName)
     }
     EXPECT_EQ(announced, (std::vector<std::string>{
                              "Render + Flip",
-                             "Camera direction x, in tenths of a unit",
-                             "Camera direction y, in tenths of a unit",
-                             "Camera direction z, in tenths of a unit",
-                             "Camera up vector x, in tenths of a unit",
-                             "Camera up vector y, in tenths of a unit",
-                             "Camera up vector z, in tenths of a unit",
-                             "Camera position x, in tenths of a unit",
-                             "Camera position y, in tenths of a unit",
-                             "Camera position z, in tenths of a unit",
+                             "Camera direction x",
+                             "Camera direction y",
+                             "Camera direction z",
+                             "Camera up vector x",
+                             "Camera up vector y",
+                             "Camera up vector z",
+                             "Camera position x",
+                             "Camera position y",
+                             "Camera position z",
                          }));
 }
 
 TEST_F(ExplainingWindow, TheFocusedOrientationControlAlsoSaysWhyTheCameraDoesNotTurn)
 {
     show();
-    const std::string described =
-        "The x part of the direction the camera looks in; 10 is one unit.";
+    const std::string described = "The x part of the direction the camera looks in.";
     EXPECT_EQ(accessibleText(form->s1, QAccessible::Description),
               described + " The direction is zero: the camera keeps its last orientation.");
     form->s3->setText("10");
@@ -151,13 +147,27 @@ TEST_F(ExplainingWindow, TheFocusedOrientationControlAlsoSaysWhyTheCameraDoesNot
         << "the control's own description stays as it is";
 }
 
-TEST_F(ExplainingWindow, AFailedViewKeepsSayingNothingHasBeenDrawn)
+// Once it takes keys the view names them after what the camera sees; F6 takes the keys
+// to it and back.
+TEST_F(ExplainingWindow, F6GivesTheViewTheKeysWhichItNamesAndBack)
 {
-    m_driver->setLibraryMissing(true);
-    EXPECT_THROW(form->dxdraw->Initialize(), std::exception);
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_EQ(QApplication::focusWidget(), form->Button1);
+    QTest::keyClick(form->Button1, Qt::Key_F6);
+    EXPECT_EQ(QApplication::focusWidget(), form->dxdraw);
     EXPECT_EQ(accessibleText(form->dxdraw, QAccessible::Description),
-              "What the camera sees. Nothing has been drawn yet.");
+              "What the camera sees. Nothing has been drawn yet. Keys: the arrows turn the camera "
+              "around the box, Shift and the arrows move it, plus and minus bring it nearer and "
+              "farther, Home puts it back where it started, F6 goes back to the controls.");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(form->dxdraw)->role(), QAccessible::Canvas);
+    QTest::keyClick(form->dxdraw, Qt::Key_F6);
+    EXPECT_EQ(QApplication::focusWidget(), form->Button1);
+
+    // Tab keeps the stored order, which passes the view by.
+    form->sz->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->sz, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form->Button1);
 }
 
 } // namespace

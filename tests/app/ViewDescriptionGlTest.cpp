@@ -7,6 +7,7 @@
 
 #include <AskedToolTip.h>
 #include <CaseName.h>
+#include <HandRests.h>
 #include <QAccessible>
 #include <QApplication>
 #include <QTest>
@@ -131,11 +132,12 @@ protected:
         ASSERT_TRUE(form->dxdraw->Initialized()) << form->dxdraw->stateText().toStdString();
     }
 
+    // What the view says the camera sees once the hand rests (a screen reader hears the
+    // keys it takes after it).
     std::string description() const
     {
-        return QAccessible::queryAccessibleInterface(form->dxdraw)
-            ->text(QAccessible::Description)
-            .toStdString();
+        handRests(form.get());
+        return form->dxdraw->accessibleDescription().toStdString();
     }
 
     void aim(const Aim &a)

@@ -1,11 +1,13 @@
 // The window as a screen reader user meets it, read through Qt's accessibility
 // interfaces as its AT-SPI bridge reads them: a frame, spin buttons with values
-// and the captions that head them; a value set through them moves the camera;
-// and the view's description, told and announced when and only when it changes.
+// in the groups their captions name; a value set through them moves the camera;
+// and the view's description, told and announced once the hand rests, when and only
+// when it changes.
 
 #include "RecordingWindow.h"
 
 #include <ActiveAccessibility.h>
+#include <HandRests.h>
 #include <QAccessible>
 #include <QLineEdit>
 #include <QString>
@@ -28,25 +30,35 @@ QAccessibleInterface *face(QObject *object)
     return QAccessible::queryAccessibleInterface(object);
 }
 
-std::vector<std::string>
-namesOf(const QList<QPair<QAccessibleInterface *, QAccessible::Relation>> &related)
+std::vector<std::string> childrenOf(QAccessibleInterface *face)
 {
-    std::vector<std::string> names;
-    for (const auto &[other, relation] : related)
-        names.push_back(other->object()->objectName().toStdString());
-    return names;
+    std::vector<std::string> children;
+    for (int i = 0; i < face->childCount(); ++i)
+        children.push_back(face->child(i)->object()->objectName().toStdString());
+    return children;
 }
 
-TEST_F(AccessibleWindow, IsAFrameNamedByItsCaptionHoldingEveryControl)
+// The unit is said once, by the group, as a screen reader enters it; each spin edit by its
+// own short name.
+TEST_F(AccessibleWindow, IsAFrameNamedByItsCaptionHoldingTheControlsAndTwoGroups)
 {
     QAccessibleInterface *window = face(form.get());
     EXPECT_EQ(window->role(), QAccessible::Window);
     EXPECT_EQ(window->text(QAccessible::Name), "Form1");
-    std::vector<std::string> children;
-    for (int i = 0; i < window->childCount(); ++i)
-        children.push_back(window->child(i)->object()->objectName().toStdString());
-    EXPECT_EQ(children, (std::vector<std::string>{"Label1", "Label2", "dxdraw", "Button1", "s1",
-                                                  "s2", "s3", "s4", "s5", "s6", "sx", "sy", "sz"}));
+    EXPECT_EQ(childrenOf(window),
+              (std::vector<std::string>{"Label1", "Label2", "dxdraw", "Button1"}));
+    for (QWidget *caption :
+         {static_cast<QWidget *>(form->Label1), static_cast<QWidget *>(form->Label2)})
+        EXPECT_EQ(face(caption)->role(), QAccessible::Grouping);
+    EXPECT_EQ(face(form->Label2)->text(QAccessible::Name), "Camera position, in tenths of a unit");
+    EXPECT_EQ(childrenOf(face(form->Label2)), (std::vector<std::string>{"sx", "sy", "sz"}));
+    EXPECT_EQ(face(form->Label1)->text(QAccessible::Name),
+              "Camera orientation, in tenths of a unit");
+    EXPECT_EQ(childrenOf(face(form->Label1)),
+              (std::vector<std::string>{"s1", "s2", "s3", "s4", "s5", "s6"}));
+    for (TSpinEdit *spin : form->findChildren<TSpinEdit *>())
+        EXPECT_TRUE(face(spin)->relations(QAccessible::Label).isEmpty())
+            << spin->objectName().toStdString() << ": its group names it once";
 }
 
 TEST_F(AccessibleWindow, EverySpinEditIsASpinButtonWithTheWhole32BitRange)
@@ -64,21 +76,6 @@ TEST_F(AccessibleWindow, EverySpinEditIsASpinButtonWithTheWhole32BitRange)
         EXPECT_EQ(value->maximumValue().toInt(), std::numeric_limits<int>::max()) << name;
         EXPECT_EQ(value->minimumStepSize().toInt(), 1) << name;
     }
-}
-
-TEST_F(AccessibleWindow, EachCaptionLabelsTheControlsBelowIt)
-{
-    EXPECT_EQ(namesOf(face(form->Label2)->relations(QAccessible::Labelled)),
-              (std::vector<std::string>{"sx", "sy", "sz"}));
-    EXPECT_EQ(namesOf(face(form->Label1)->relations(QAccessible::Labelled)),
-              (std::vector<std::string>{"s1", "s2", "s3", "s4", "s5", "s6"}));
-    for (TSpinEdit *spin : {form->sx, form->sy, form->sz})
-        EXPECT_EQ(namesOf(face(spin)->relations(QAccessible::Label)),
-                  std::vector<std::string>{"Label2"});
-    for (TSpinEdit *spin : {form->s1, form->s2, form->s3, form->s4, form->s5, form->s6})
-        EXPECT_EQ(namesOf(face(spin)->relations(QAccessible::Label)),
-                  std::vector<std::string>{"Label1"});
-    EXPECT_TRUE(face(form->Button1)->relations(QAccessible::Label).isEmpty());
 }
 
 TEST_F(AccessibleWindow, AValueSetThroughTheSpinButtonMovesTheCameraOnce)
@@ -134,10 +131,13 @@ protected:
     {
         return form->dxdraw->findChild<DescriptionAnnouncer *>();
     }
-    std::string description() const
+    // What the camera sees, as the view says it (the keys it takes follow).
+    // What the notification said last.
+    std::string said() const
     {
-        return face(form->dxdraw)->text(QAccessible::Description).toStdString();
+        return face(announcer())->text(QAccessible::Description).toStdString();
     }
+    std::string description() const { return form->dxdraw->accessibleDescription().toStdString(); }
 
     // Looking along +z from (0, 0, z), in tenths.
     void standAt(const char *z)
@@ -149,58 +149,141 @@ protected:
     }
 };
 
-TEST_F(ViewAnnouncement, IsToldOnlyWhenTheDescriptionChanges)
+TEST_F(ViewAnnouncement, IsToldOnceTheHandRestsAndOnlyWhenTheDescriptionChanges)
 {
     EXPECT_EQ(description(), "What the camera sees. Nothing has been drawn yet.");
     QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_EQ(announced(), 0) << "not before the rest";
+    handRests(form.get());
     const std::string first = description();
     EXPECT_EQ(first, "What the camera sees: the box at the bottom, filling about 4% of the view, "
                      "showing its front and top faces.");
     EXPECT_EQ(announced(), 1);
 
     QTest::mouseClick(form->Button1, Qt::LeftButton); // the same picture again
+    handRests(form.get());
     EXPECT_EQ(announced(), 1);
 
     standAt("0");
+    handRests(form.get());
     EXPECT_EQ(description(), "What the camera sees: the box in the centre, filling about 6% of "
                              "the view, showing its front face.");
     EXPECT_EQ(announced(), 2);
     standAt("1"); // a tenth nearer: the same words
+    handRests(form.get());
     EXPECT_EQ(announced(), 2);
     standAt("160");
+    handRests(form.get());
     EXPECT_EQ(description(), "What the camera sees: nothing. The camera is inside the box.");
     EXPECT_EQ(announced(), 3);
 }
 
-TEST_F(ViewAnnouncement, AGestureStepTellsEachChangedValueOnceAndTheDescriptionFollows)
+// What a gesture step sends to assistive technology: nothing while the hand moves (each
+// step rewrites several spin edits, none of them the focus); once it rests, each changed
+// value once and the view's new description.
+TEST_F(ViewAnnouncement, AGestureSendsNothingPerStepAndEachChangedValueOnceAtRest)
 {
     standAt("0");
+    handRests(form.get());
     std::vector<QString> before;
     std::vector<TSpinEdit *> spins{form->sx, form->sy, form->sz, form->s1, form->s2,
                                    form->s3, form->s4, form->s5, form->s6};
     for (TSpinEdit *spin : spins)
         before.push_back(spin->text());
-    accessibility::clear();
-    // One motion of a drag turns the camera round the box: several values at once.
+    // A drag round the box, step by step, and the keys on the view it leaves focused.
     ViewHand hand(form->dxdraw);
-    hand.send({press({264, 188}), moveTo({364, 188})});
+    hand.send(press({264, 188}));
+    accessibility::clear();
+    std::vector<size_t> perStep;
+    for (int x = 274; x <= 364; x += 10) {
+        hand.send(moveTo({double(x), 188}));
+        perStep.push_back(accessibility::sent().size());
+        accessibility::clear();
+    }
+    hand.send(release({364, 188}));
+    for (int i = 0; i < 5; ++i) {
+        hand.send(key(Qt::Key_Left));
+        perStep.push_back(accessibility::sent().size());
+        accessibility::clear();
+    }
+    EXPECT_EQ(perStep, std::vector<size_t>(15, 0));
+    EXPECT_EQ(announced(), 0);
+
+    ASSERT_TRUE(handRests(form.get()));
     int changed = 0;
     for (size_t i = 0; i < spins.size(); ++i) {
         const bool differs = spins[i]->text() != before[i];
         changed += differs ? 1 : 0;
         EXPECT_EQ(accessibility::count(spins[i], QAccessible::ValueChanged), differs ? 1 : 0)
             << spins[i]->objectName().toStdString();
+        EXPECT_EQ(accessibility::count(spins[i], QAccessible::TextUpdated), differs ? 1 : 0)
+            << spins[i]->objectName().toStdString();
     }
     EXPECT_GE(changed, 3);
-    // Turned fifty degrees round it, the camera to the left: its left face now shows.
+    // Turned round it, the camera to the left: its left face now shows.
     EXPECT_EQ(announced(), 1);
-    EXPECT_EQ(description(), "What the camera sees: the box in the centre, filling about 7% of "
+    EXPECT_EQ(description(), "What the camera sees: the box in the centre, filling about 6% of "
                              "the view, showing its front and left faces.");
-    hand.send(release({364, 188}));
 }
 
-// A screen reader speaks what it is told in order: the new value of the focused spin edit,
-// then what the camera sees now.
+// A held Up in the focused spin edit: each step tells that spin edit's own new text and
+// value at once, as the toolkit's spin box does, and nothing else until the rest.
+TEST_F(ViewAnnouncement, AStepOfTheFocusedSpinEditSendsItsOwnChangeAndNothingElse)
+{
+    standAt("0");
+    handRests(form.get());
+    form->sz->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(form->sz->hasFocus());
+    for (int step = 0; step < 5; ++step) {
+        accessibility::clear();
+        QTest::keyClick(form->sz, Qt::Key_Up);
+        std::vector<std::pair<QObject *, QAccessible::Event>> sent;
+        for (const accessibility::Sent &e : accessibility::sent())
+            sent.emplace_back(e.object, e.type);
+        const std::vector<std::pair<QObject *, QAccessible::Event>> own{
+            {form->sz, QAccessible::TextUpdated}, {form->sz, QAccessible::ValueChanged}};
+        EXPECT_EQ(sent, own) << "step " << step;
+    }
+    EXPECT_FALSE(handRests(form.get())) << "five tenths nearer, in the same words: nothing waits";
+    EXPECT_EQ(announced(), 0);
+}
+
+// Every move is heard once the hand rests: what the camera sees when the words change,
+// else what the move did.
+TEST_F(ViewAnnouncement, AMoveThatLeavesTheWordsIsConfirmedAtRest)
+{
+    standAt("0");
+    handRests(form.get());
+    const std::string ahead = description();
+    QTest::mouseClick(form->dxdraw, Qt::LeftButton);
+    ASSERT_TRUE(form->dxdraw->hasFocus());
+    ViewHand hand(form->dxdraw);
+    accessibility::clear();
+    hand.send(key(Qt::Key_Left));
+    ASSERT_TRUE(handRests(form.get()));
+    EXPECT_EQ(description(), ahead) << "the words stay";
+    EXPECT_EQ(accessibility::count(announcer(), QAccessible::ObjectShow), 1);
+    EXPECT_EQ(said(), "Turned 5 degrees left; 16.0 units from the box's centre.");
+
+    hand.send(key(Qt::Key_Left));
+    ASSERT_TRUE(handRests(form.get()));
+    EXPECT_EQ(accessibility::count(announcer(), QAccessible::ObjectShow), 2);
+    EXPECT_EQ(said(), "What the camera sees: the box in the centre, filling about 6% of the view, "
+                      "showing its front and right faces.")
+        << "new words: the description alone";
+
+    // Keys that move nothing are heard too, once.
+    hand.send(key(Qt::Key_Home));
+    handRests(form.get());
+    hand.send(key(Qt::Key_Home));
+    hand.send(key(Qt::Key_Home));
+    ASSERT_TRUE(handRests(form.get()));
+    EXPECT_EQ(accessibility::count(announcer(), QAccessible::ObjectShow), 4);
+    EXPECT_EQ(said(), "Back at the start; 17.6 units from the box's centre.");
+}
+
+// A screen reader speaks what it is told in order: the new value of the focused spin edit
+// at once, then, at the rest, what the camera sees now.
 TEST_F(ViewAnnouncement, ComesAfterTheValueThatChangedIt)
 {
     form->s3->setText("10");
@@ -208,6 +291,8 @@ TEST_F(ViewAnnouncement, ComesAfterTheValueThatChangedIt)
     form->sz->setFocus(Qt::TabFocusReason);
     accessibility::clear();
     QTest::keyClick(form->sz, Qt::Key_Up);
+    EXPECT_EQ(accessibility::count(form->sz, QAccessible::ValueChanged), 1) << "at once";
+    handRests(form.get());
     const std::vector<accessibility::Sent> sent = accessibility::sent();
     const auto at = [&](QObject *object, QAccessible::Event type) {
         return std::find_if(sent.begin(), sent.end(),

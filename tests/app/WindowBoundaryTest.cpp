@@ -7,6 +7,7 @@
 #include "RecordingWindow.h"
 
 #include <CaseName.h>
+#include <HandRests.h>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -17,6 +18,7 @@
 #include <display/TDXDraw.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <toolkit/Announcer.h>
 #include <toolkit/SpinArrowButton.h>
 #include <toolkit/TApplication.h>
 #include <toolkit/TButton.h>
@@ -137,6 +139,8 @@ const InitialisationCase kInitialisationCases[] = {
 INSTANTIATE_TEST_SUITE_P(Handlers, SetUpHandlerFails, ::testing::ValuesIn(kInitialisationCases),
                          CaseName());
 
+// The box keeps its words and carries the cause for a screen reader; afterwards the view
+// says that it could not start, why, and that Render + Flip does nothing, as news.
 TEST_F(WindowBoundary, AFailedInitialisationShowsItsMessageOnceAndTheWindowGoesOn)
 {
     m_driver->setLibraryMissing(true);
@@ -144,6 +148,16 @@ TEST_F(WindowBoundary, AFailedInitialisationShowsItsMessageOnceAndTheWindowGoesO
     form->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->dxdraw->state() == TDXDraw::State::Failed; }));
     expectOneBox(closer, "librecording.so not loaded.");
+    const std::string cause =
+        "/recorded/librecording.so: cannot be opened: No such file or directory";
+    EXPECT_EQ(closer.shown()->description.toStdString(), cause);
+    ASSERT_TRUE(handRests(form.get()));
+    EXPECT_EQ(form->dxdraw->accessibleDescription().toStdString(),
+              "The view could not start: librecording.so not loaded. " + cause +
+                  ". Render + Flip does nothing.");
+    auto *announcer = form->dxdraw->findChild<Announcer *>();
+    ASSERT_NE(announcer, nullptr);
+    EXPECT_EQ(announcer->words(), form->dxdraw->accessibleDescription()) << "announced";
 
     // Failed for good: the controls do nothing and raise nothing.
     QTest::mouseClick(form->Button1, Qt::LeftButton);

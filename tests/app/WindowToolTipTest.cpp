@@ -33,20 +33,27 @@ struct OrientationCase
 {
     const char *name;
     std::array<const char *, 6> texts; // s1 ... s6
-    const char *toolTip;
+    const char *direction;             // what s1 ... s3 say
+    const char *up;                    // what s4 ... s6 say
 };
 
 const OrientationCase kOrientationCases[] = {
-    {"DefaultOrientation", {"0", "0", "10", "0", "10", "0"}, ""},
-    {"AnyUpOffTheDirection", {"3", "-4", "5", "1", "1", "1"}, ""},
-    {"ZeroDirection", {"0", "0", "0", "0", "10", "0"}, kZeroDirection},
-    {"UnreadableDirectionReadsAsZero", {"x", "-", "", "0", "10", "0"}, kZeroDirection},
-    {"BothZeroNamesTheDirection", {"0", "0", "0", "0", "0", "0"}, kZeroDirection},
-    {"ZeroUp", {"0", "0", "10", "0", "0", "0"}, kZeroUp},
-    {"UpAlongTheDirection", {"1", "2", "3", "2", "4", "6"}, kParallel},
-    {"UpAgainstTheDirection", {"0", "0", "10", "0", "0", "-1"}, kParallel},
+    {"DefaultOrientation", {"0", "0", "10", "0", "10", "0"}, "", ""},
+    {"AnyUpOffTheDirection", {"3", "-4", "5", "1", "1", "1"}, "", ""},
+    // The only fault: every control names it.
+    {"ZeroDirection", {"0", "0", "0", "0", "10", "0"}, kZeroDirection, kZeroDirection},
+    {"UnreadableDirectionReadsAsZero",
+     {"x", "-", "", "0", "10", "0"},
+     kZeroDirection,
+     kZeroDirection},
+    // Each vector's controls speak of their own.
+    {"BothZero", {"0", "0", "0", "0", "0", "0"}, kZeroDirection, kZeroUp},
+    {"ZeroUp", {"0", "0", "10", "0", "0", "0"}, kZeroUp, kZeroUp},
+    {"UpAlongTheDirection", {"1", "2", "3", "2", "4", "6"}, kParallel, kParallel},
+    {"UpAgainstTheDirection", {"0", "0", "10", "0", "0", "-1"}, kParallel, kParallel},
     {"NearlyParallelAtTheLargestValues",
      {"2147483647", "0", "0", "2147483647", "1", "0"},
+     kParallel,
      kParallel},
 };
 
@@ -69,8 +76,9 @@ TEST_P(OrientationToolTip, NamesTheFaultOnEveryOrientationControlAndOnlyThere)
         orientation[i]->setText(c.texts[i]);
     form->UpdateCamera();
 
-    for (TSpinEdit *spin : orientation)
-        EXPECT_EQ(spin->toolTip().toStdString(), c.toolTip) << spin->objectName().toStdString();
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(orientation[i]->toolTip().toStdString(), i < 3 ? c.direction : c.up)
+            << orientation[i]->objectName().toStdString();
     for (TSpinEdit *spin : {form->sx, form->sy, form->sz})
         EXPECT_TRUE(spin->toolTip().isEmpty()) << spin->objectName().toStdString();
 }
@@ -82,6 +90,7 @@ TEST_F(ExplainingWindow, OrientationToolTipsFollowTheUsersEditsAndClearOnceSound
 {
     // The controls start at zero: the camera keeps its orientation from the start.
     EXPECT_EQ(form->s1->toolTip(), kZeroDirection);
+    EXPECT_EQ(form->s4->toolTip(), kZeroUp);
     show();
     const auto type = [](TSpinEdit *spin, Qt::Key key) {
         QTest::keyClick(spin->lineEdit(), Qt::Key_End);
@@ -121,9 +130,10 @@ TEST_F(ExplainingWindow, RendersSetNoTooltipWhileTheFaultStaysTheSame)
 const char kViewUse[] =
     "Drag to turn the camera around the box; drag with Shift held, or with the right or "
     "middle button, to move it sideways; turn the wheel or pinch to bring it nearer or "
-    "farther. Esc during a drag puts the camera back. Once the view is clicked: the arrow keys "
-    "turn the camera, Shift and the arrow keys move it, + and - bring it nearer and farther, "
-    "Home puts it back where it started. The nine spin edits follow each move.";
+    "farther. Esc during a drag puts the camera back. Once the view has the keys (a click, or "
+    "F6): the arrow keys turn the camera, Shift and the arrow keys move it, + and - bring it "
+    "nearer and farther, Home puts it back where it started; F6 again goes back to the "
+    "controls. The nine spin edits follow each move.";
 
 TEST_F(ExplainingWindow, TheViewNamesItsStateThenTheRecordingDeviceThenItsGestures)
 {

@@ -91,6 +91,27 @@ TEST_P(OrientationFaultTest, NamesTheFaultExactlyWhenTheCameraKeepsItsOrientatio
     EXPECT_EQ(CameraFrame().accepts(c.values), c.fault == OrientationFault::None);
 }
 
+// The up vector's controls speak of the up vector where it is at fault too.
+TEST(UpVectorFault, IsTheUpVectorsOwnBesideAZeroDirection)
+{
+    struct
+    {
+        Tenths values;
+        OrientationFault up;
+    } const cases[] = {
+        {{0, 0, 0, 0, 0, 0}, OrientationFault::ZeroUp},
+        {{0, 0, 0, 0, 10, 0}, OrientationFault::ZeroDirection},
+        {{0, 0, 10, 0, 0, 0}, OrientationFault::ZeroUp},
+        {{0, 0, 10, 0, 0, 10}, OrientationFault::UpParallel},
+        {{0, 0, 10, 0, 10, 0}, OrientationFault::None},
+    };
+    for (const auto &c : cases) {
+        const CameraValues values = cameraValues(c.values);
+        EXPECT_EQ(upVectorFault(classifyOrientation(values), values), c.up)
+            << ::testing::PrintToString(c.values);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Values, OrientationFaultTest, ::testing::ValuesIn(kFaultCases),
                          CaseName());
 

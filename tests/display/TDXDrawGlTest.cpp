@@ -17,14 +17,14 @@
 #include <QTest>
 #include <QWidget>
 #include <cstdlib>
-#include <display/DisplayError.h>
-#include <display/SurfaceImage.h>
 #include <display/TDXDraw.h>
 #include <dlfcn.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <offscreen/PixelLayout.h>
 #include <qpa/qplatformbackingstore.h>
+#include <session/DisplayError.h>
+#include <session/SurfaceImage.h>
 
 // For the rows both outside and inside the file's unnamed namespace.
 using rows::PrintTo;

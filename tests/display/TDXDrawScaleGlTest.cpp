@@ -15,11 +15,11 @@
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
-#include <display/PreparedDisplayDriver.h>
-#include <display/SurfaceImage.h>
 #include <display/TDXDraw.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <session/PreparedDisplayDriver.h>
+#include <session/SurfaceImage.h>
 #include <vector>
 
 namespace {

@@ -18,12 +18,12 @@
 #include <QThread>
 #include <QWidget>
 #include <RecordingDisplayDriver.h>
-#include <display/DisplayError.h>
-#include <display/PreparedDisplayDriver.h>
-#include <display/SurfaceImage.h>
 #include <display/TDXDraw.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <session/DisplayError.h>
+#include <session/PreparedDisplayDriver.h>
+#include <session/SurfaceImage.h>
 #include <stdexcept>
 #include <vector>
 
@@ -431,6 +431,49 @@ TEST_F(TDXDrawTest, PresentWaitsForTheNextTickOfTheRefreshClock)
     EXPECT_EQ(platform->sleeps,
               (std::vector<std::chrono::steady_clock::duration>{20ms, 20ms, 10ms}));
 }
+
+// The wait buys a picture shown whole only where the copy goes straight to a screen a DRM
+// output scans out; elsewhere it would show each picture a frame later. Whether a compositor
+// shows the window is asked at every present, so the view follows one coming and going. The
+// options in effect stay as stored either way: the picture is in step with the screen.
+struct ScreenCase
+{
+    const char *name;
+    bool drmOutput;
+    std::vector<bool> composited; // at each present, in order
+    std::vector<std::chrono::steady_clock::duration> sleeps;
+};
+
+class ScreenTest : public TDXDrawTest, public ::testing::WithParamInterface<ScreenCase>
+{
+};
+
+TEST_P(ScreenTest, OnlyAScreenScannedOutWithNoCompositorIsWaitedFor)
+{
+    const ScreenCase &c = GetParam();
+    platform->refreshRate = 50.0; // 20 ms a period
+    platform->drmOutput = c.drmOutput;
+    view->setInputPending([] { return false; });
+    view->Initialize();
+    for (const bool composited : c.composited) {
+        platform->composited = composited;
+        renderAndPresent();
+    }
+    EXPECT_EQ(platform->sleeps, c.sleeps);
+    EXPECT_TRUE(view->OptionsInEffect().testFlag(TDXDraw::doWaitVBlank));
+    EXPECT_EQ(view->refreshPeriod(), std::chrono::steady_clock::duration(20ms));
+    EXPECT_TRUE(allPixels(*view->Surface(), recording::kPictureColor));
+}
+
+const ScreenCase kScreenCases[] = {
+    {"ScannedOutWaitsEveryTime", true, {false, false}, {20ms, 20ms}},
+    {"NoVerticalBlankPresentsAtOnce", false, {false, false}, {}},
+    {"CompositedPresentsAtOnce", true, {true, true}, {}},
+    {"ACompositorComingAndGoing", true, {false, true, true, false}, {20ms, 20ms}},
+    {"NoBlankNorCompositor", false, {true, false}, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenTest, ::testing::ValuesIn(kScreenCases), CaseName());
 
 // Steps arriving faster than the screen refreshes: each present asks whether further input
 // waits; the ones that find some show their picture at once, the last waits for the blank.

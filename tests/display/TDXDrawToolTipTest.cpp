@@ -10,9 +10,9 @@
 #include <RecordingDisplayDriver.h>
 #include <chrono>
 #include <deque>
-#include <display/DisplayError.h>
 #include <display/TDXDraw.h>
 #include <gtest/gtest.h>
+#include <session/DisplayError.h>
 #include <stdexcept>
 
 using namespace std::chrono_literals;

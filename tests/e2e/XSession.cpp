@@ -272,6 +272,19 @@ void XSession::pressKey(const char *keysymName, bool ctrl)
     XSync(d, False);
 }
 
+void XSession::repeatKey(const char *keysymName, int times, std::chrono::milliseconds apart)
+{
+    Display *d = m_impl->display;
+    const KeyCode key = XKeysymToKeycode(d, XStringToKeysym(keysymName));
+    // The server waits out each delay itself: the pace holds however busy this process is.
+    const auto delay = static_cast<unsigned long>(apart.count());
+    for (int i = 0; i < times; ++i) {
+        XTestFakeKeyEvent(d, key, True, i == 0 ? CurrentTime : delay);
+        XTestFakeKeyEvent(d, key, False, CurrentTime);
+    }
+    XSync(d, False);
+}
+
 bool XSession::pressKeyHolding(const char *heldKeysymName, const char *keysymName)
 {
     Display *d = m_impl->display;

@@ -47,6 +47,9 @@ public:
     // A key held down or let go, by its keysym's name (a modifier held across a drag).
     void key(const char *keysymName, bool down);
     void pressKey(const char *keysymName, bool ctrl = false);
+    // Presses and lets go of the key times over, the server starting each press apart
+    // after the last, as xdotool key --repeat does (a held key's steps, arriving as taps).
+    void repeatKey(const char *keysymName, int times, std::chrono::milliseconds apart);
     // Presses the key while holding another (a modifier such as "Super_L");
     // false, sending nothing, when the keyboard map lacks either.
     bool pressKeyHolding(const char *heldKeysymName, const char *keysymName);

@@ -11,9 +11,11 @@ using namespace viewer;
 
 namespace {
 
-ChildProgramOptions fromTheBuildTree()
+ChildProgramOptions fromTheBuildTree(const QString &dataDirectories)
 {
     ChildProgramOptions options;
+    if (!dataDirectories.isEmpty())
+        options.environment.insert(QStringLiteral("XDG_DATA_DIRS"), dataDirectories);
     options.environment.insert(QStringLiteral("LD_LIBRARY_PATH"),
                                QStringLiteral(BOXVIEWER_BUILD_BIN_DIR));
     options.workingDirectory = QStringLiteral(BOXVIEWER_BUILD_BIN_DIR);
@@ -24,8 +26,9 @@ ChildProgramOptions fromTheBuildTree()
 } // namespace
 
 InstalledViewer::InstalledViewer(XSession &x, const QString &path, const QString &artifacts,
-                                 const QString &name)
-    : m_x(x), m_artifacts(artifacts), m_name(name), m_program(path, {}, fromTheBuildTree())
+                                 const QString &name, const QString &dataDirectories)
+    : m_x(x), m_artifacts(artifacts), m_name(name),
+      m_program(path, {}, fromTheBuildTree(dataDirectories))
 {
 }
 
@@ -62,6 +65,13 @@ QRgb InstalledViewer::viewPixel(QPoint p)
     if (const std::optional<int> missing = lacking())
         return ::testing::AssertionFailure() << "no " << *missing << " px icon among the window's "
                                              << m_x.iconSizes(*m_window).size();
+    std::vector<QSize> sizes = m_x.iconSizes(*m_window);
+    std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) {
+        return std::pair(a.width(), a.height()) < std::pair(b.width(), b.height());
+    });
+    if (const auto twice = std::adjacent_find(sizes.begin(), sizes.end()); twice != sizes.end())
+        return ::testing::AssertionFailure() << "the " << twice->width() << " px icon is among the "
+                                             << sizes.size() << " of the window's more than once";
     return ::testing::AssertionSuccess();
 }
 

@@ -17,9 +17,10 @@
 class InstalledViewer
 {
 public:
-    // Pictures go to artifacts as <name>-<picture>.png.
-    InstalledViewer(XSession &x, const QString &path, const QString &artifacts,
-                    const QString &name);
+    // Pictures go to artifacts as <name>-<picture>.png. dataDirectories, when not empty, is
+    // the system's data folders as XDG_DATA_DIRS names them (where its icon folders are).
+    InstalledViewer(XSession &x, const QString &path, const QString &artifacts, const QString &name,
+                    const QString &dataDirectories = {});
 
     // Started, and its main window mapped.
     ::testing::AssertionResult appeared();
@@ -29,7 +30,7 @@ public:
 
     QRgb viewPixel(QPoint p);
     // The main window carries the program's icon at the sizes window managers use most
-    // (_NET_WM_ICON), which it finds under its own prefix.
+    // (_NET_WM_ICON), which it finds under its own prefix, and each size once.
     ::testing::AssertionResult showsItsIcon();
     // The view's picture, kept as an artifact.
     QImage saveView(const char *picture);

@@ -330,7 +330,9 @@ TEST_F(DebianPackage, TheUnpackedProgramDrawsTheBox)
 {
     const std::unique_ptr<XSession> x = XSession::open();
     ASSERT_TRUE(x) << "no X server with XTest at $DISPLAY";
-    InstalledViewer viewer(*x, unpacked() + "/usr/bin/boxviewer", BOXVIEWER_ARTIFACTS, "unpacked");
+    // As installed under /usr: the system's icon folder is the one beside the program.
+    InstalledViewer viewer(*x, unpacked() + "/usr/bin/boxviewer", BOXVIEWER_ARTIFACTS, "unpacked",
+                           unpacked() + "/usr/share:/usr/local/share:/usr/share");
     EXPECT_TRUE(viewer.drawsTheBox());
     EXPECT_TRUE(viewer.showsItsIcon());
 }

@@ -27,7 +27,8 @@ void ErrorBoxCloser::poll()
     if (!box)
         return;
     ++m_boxes;
-    m_shown = ShownBox{box->windowTitle(),     box->text(),       box->icon(),
-                       box->standardButtons(), box->textFormat(), box->isModal()};
+    m_shown = ShownBox{box->windowTitle(),          box->text(),       box->icon(),
+                       box->standardButtons(),      box->textFormat(), box->isModal(),
+                       box->accessibleDescription()};
     QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
 }

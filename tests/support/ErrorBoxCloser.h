@@ -20,6 +20,8 @@ struct ShownBox
     QMessageBox::StandardButtons buttons;
     Qt::TextFormat format;
     bool modal;
+    // What assistive technology reads besides the text.
+    QString description;
 };
 
 class ErrorBoxCloser

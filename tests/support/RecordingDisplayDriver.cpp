@@ -183,16 +183,48 @@ HRESULT RecordingDisplayDriver::createDevice(IDirect3DRM &root, const D3DRMSURFA
     return result;
 }
 
+namespace {
+
+vblank::VBlankClock::Timer platformTimer(const std::shared_ptr<Platform> &platform)
+{
+    return {[platform] { return platform->now; },
+            [platform](vblank::VBlankClock::Clock::duration d) {
+                platform->sleeps.push_back(d);
+                platform->now += d;
+            }};
+}
+
+// A DRM output's blank on the platform's time: it begins at the next tick of the screen's rate.
+class RecordedBlank final : public vblank::VBlankWait
+{
+public:
+    explicit RecordedBlank(std::shared_ptr<Platform> platform)
+        : m_ticks(platform->refreshRate, platformTimer(platform))
+    {
+    }
+    Result wait(std::chrono::nanoseconds) override
+    {
+        m_ticks.wait();
+        return Result::VBlank;
+    }
+
+private:
+    vblank::VBlankClock m_ticks;
+};
+
+} // namespace
+
 std::unique_ptr<vblank::VBlankClock> RecordingDisplayDriver::createVBlankClock(QWindow *)
 {
     m_log->add("driver.createVBlankClock()");
-    std::shared_ptr<Platform> platform = m_platform;
-    vblank::VBlankClock::Timer timer{[platform] { return platform->now; },
-                                     [platform](vblank::VBlankClock::Clock::duration d) {
-                                         platform->sleeps.push_back(d);
-                                         platform->now += d;
-                                     }};
-    return std::make_unique<vblank::VBlankClock>(m_platform->refreshRate, std::move(timer));
+    return std::make_unique<vblank::VBlankClock>(
+        m_platform->refreshRate, platformTimer(m_platform),
+        m_platform->drmOutput ? std::make_unique<RecordedBlank>(m_platform) : nullptr);
+}
+
+bool RecordingDisplayDriver::screenComposited(QWindow *)
+{
+    return m_platform->composited;
 }
 
 } // namespace recording

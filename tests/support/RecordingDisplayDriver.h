@@ -6,13 +6,14 @@
 // time as a driver's is (a back surface made or released where its context is
 // not current says so in the log), the back surface a block of memory, and the
 // vertical-blank clock runs on the platform's own time, which only its sleeps
-// move on: tests wait for nothing.
+// move on: tests wait for nothing. Its screen is scanned out by a DRM output
+// and shown by no compositor unless the platform says otherwise.
 
 #include "RecordingRetained.h"
 
 #include <chrono>
-#include <display/DisplayDriver.h>
 #include <memory>
+#include <session/DisplayDriver.h>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,11 @@ struct Platform
     // Set to make the current context report a reset; a new context clears it.
     bool contextReset = false;
     double refreshRate = 60.0;
+    // Whether a DRM output scans the screen out (the clock waits on its blank, at the next
+    // tick of refreshRate on the platform's time), and whether a compositor shows the window
+    // now; read at each present.
+    bool drmOutput = true;
+    bool composited = false;
     std::chrono::steady_clock::time_point now{};
     // Every sleep of the vertical-blank clock, in order.
     std::vector<std::chrono::steady_clock::duration> sleeps;
@@ -58,6 +64,7 @@ public:
     HRESULT createDevice(IDirect3DRM &root, const D3DRMSURFACE &surface,
                          IDirect3DRMDevice2 **device) override;
     std::unique_ptr<vblank::VBlankClock> createVBlankClock(QWindow *window) override;
+    bool screenComposited(QWindow *window) override;
 
     // Makes the library fail to load, as a missing file does, so the view's
     // initialisation fails.

@@ -59,6 +59,36 @@ const BoundaryCase boundaryCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Handlers, RunHandler, ::testing::ValuesIn(boundaryCases), CaseName());
 
+// The box keeps the error's words, and carries the detail where a screen reader reads it;
+// the detail is asked for only once the handler has thrown.
+TEST(RunHandlerWithDetail, CarriesTheDetailBesideTheWordsOfTheError)
+{
+    int asked = 0;
+    const auto detail = [&] {
+        ++asked;
+        return QStringLiteral("eglCreateContext failed: EGL_BAD_MATCH");
+    };
+    {
+        ErrorBoxCloser closer;
+        EXPECT_TRUE(runHandler([] {}, detail));
+        EXPECT_EQ(closer.boxes(), 0);
+        EXPECT_EQ(asked, 0);
+    }
+    {
+        ErrorBoxCloser closer;
+        EXPECT_FALSE(
+            runHandler([] { throw std::runtime_error("Necessary since DirectX 6"); }, detail));
+        ASSERT_EQ(closer.boxes(), 1);
+        EXPECT_EQ(closer.shown()->text, "Necessary since DirectX 6.");
+        EXPECT_EQ(closer.shown()->description, "eglCreateContext failed: EGL_BAD_MATCH");
+        EXPECT_EQ(asked, 1);
+    }
+    ErrorBoxCloser plain;
+    runHandler([] { throw std::runtime_error("3D device not found"); });
+    ASSERT_EQ(plain.boxes(), 1);
+    EXPECT_EQ(plain.shown()->description, "") << "no detail, none carried";
+}
+
 // A shown window with one spin edit and one button.
 class Boundary : public ::testing::Test
 {

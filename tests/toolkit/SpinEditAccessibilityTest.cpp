@@ -8,6 +8,7 @@
 #include "SpinEditFixture.h"
 
 #include <ActiveAccessibility.h>
+#include <HandRests.h>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -17,6 +18,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <toolkit/Announcer.h>
+#include <toolkit/InputRest.h>
 #include <toolkit/SpinArrowButton.h>
 #include <toolkit/TForm.h>
 #include <toolkit/TLabel.h>
@@ -37,6 +40,18 @@ public:
 protected:
     QAccessibleValueInterface *value() { return face()->valueInterface(); }
     QAccessibleActionInterface *actions() { return face()->actionInterface(); }
+
+    // Another control of the active window, given the focus.
+    QLineEdit *focusElsewhere()
+    {
+        auto *other = new QLineEdit(&m_window); // owned by m_window
+        other->move(10, 50);
+        other->show();
+        m_window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&m_window));
+        other->setFocus(Qt::TabFocusReason);
+        return other;
+    }
 };
 
 TEST_F(SpinButton, IsOneSpinButtonWithItsTextAndTheArrowButtonsAsItsParts)
@@ -82,6 +97,8 @@ TEST_F(SpinButton, ItsLineEditIsNoSecondTextNorFocusButReadsAsTheSpinEdit)
     spin().setAccessibleDescription("Where it stands");
     spin().setAccessibleNote("Not now.");
     spin().setText("7");
+    m_window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
     spin().setFocus(Qt::TabFocusReason);
     QAccessibleInterface *line = QAccessible::queryAccessibleInterface(&edit());
     ASSERT_NE(line, nullptr);
@@ -110,12 +127,7 @@ TEST_F(SpinButton, ItsLineEditIsNoSecondTextNorFocusButReadsAsTheSpinEdit)
 
 TEST_F(SpinButton, HoldsTheFocusItselfWhileItsLineEditShowsIt)
 {
-    auto *other = new QLineEdit(&m_window); // owned by m_window
-    other->move(10, 50);
-    other->show();
-    m_window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
-    other->setFocus(Qt::TabFocusReason);
+    focusElsewhere();
     EXPECT_FALSE(face()->state().focused);
     spin().setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(face()->state().focused);
@@ -307,15 +319,81 @@ TEST_F(SpinButton, TextSelectionAndCursorFollowTheLineEdit)
     EXPECT_EQ(changes(), 0);
 }
 
-TEST_F(SpinButton, TellsAssistiveTechnologyOfEachValueChange)
+// A screen reader follows the focused control's every change. The others' are told once
+// the hand rests, in one text and one value event each: a gesture writing several of them
+// each step would flood it.
+TEST_F(SpinButton, TellsEachChangeAtOnceWithTheFocusAndOnceTheHandRestsWithout)
 {
     if (!accessibility::activate())
         GTEST_SKIP() << "this platform has no accessibility to turn on";
     face(); // a client has asked for it
+    const auto told = [&](QAccessible::Event type) { return accessibility::count(&spin(), type); };
     accessibility::clear();
-    spin().setText("3");
-    QTest::keyClick(&edit(), Qt::Key_Up);
-    EXPECT_EQ(accessibility::count(&spin(), QAccessible::ValueChanged), 2);
+    for (int i = 0; i < 3; ++i)
+        spin().stepUp();
+    EXPECT_EQ(told(QAccessible::ValueChanged), 0) << "without the focus: not during the burst";
+    EXPECT_EQ(told(QAccessible::TextUpdated), 0);
+    ASSERT_TRUE(handRests(&spin()));
+    EXPECT_EQ(told(QAccessible::ValueChanged), 1);
+    EXPECT_EQ(told(QAccessible::TextUpdated), 1);
+    EXPECT_EQ(told(QAccessible::TextCaretMoved), 0) << "a caret away from the focus is no news";
+    EXPECT_EQ(value()->currentValue().toInt(), 3);
+
+    // Changed away from the focus, then focused: told before the focus is.
+    focusElsewhere();
+    spin().stepUp();
+    accessibility::clear();
+    spin().setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(told(QAccessible::ValueChanged), 1);
+    EXPECT_FALSE(InputRest::of(&spin()).waiting(&spin()));
+
+    accessibility::clear();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(&spin(), Qt::Key_Up);
+    EXPECT_EQ(told(QAccessible::ValueChanged), 3) << "with the focus: each at once";
+    EXPECT_EQ(told(QAccessible::TextUpdated), 3);
+    EXPECT_FALSE(handRests(&spin())) << "nothing left for the rest";
+}
+
+// Turned by the wheel without the focus, a spin edit's new value would go unheard: it says
+// its name and value once the wheel rests. With the focus its value is spoken already.
+TEST_F(SpinButton, TurnedByTheWheelWithoutTheFocusSaysItsNameAndValueAtRest)
+{
+    if (!accessibility::activate())
+        GTEST_SKIP() << "this platform has no accessibility to turn on";
+    spin().setAccessibleName("Position x");
+    focusElsewhere();
+    const auto turn = [&](int notches) {
+        const QPointF at(5, 5);
+        QWheelEvent wheel(at, spin().mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&spin(), &wheel);
+    };
+    turn(1);
+    turn(2);
+    Announcer *announcer = spin().announcerIfAny();
+    ASSERT_NE(announcer, nullptr);
+    QAccessibleInterface *notification = QAccessible::queryAccessibleInterface(announcer);
+    EXPECT_EQ(notification->role(), QAccessible::Notification);
+    EXPECT_EQ(notification->parent(), face());
+    EXPECT_EQ(face()->indexOfChild(notification), 2) << "after the arrow buttons";
+    accessibility::clear();
+    ASSERT_TRUE(handRests(&spin()));
+    EXPECT_EQ(accessibility::count(announcer, QAccessible::ObjectShow), 1);
+    EXPECT_EQ(notification->text(QAccessible::Name), "Position x");
+    EXPECT_EQ(notification->text(QAccessible::Description), "3");
+    // Its value is told before it is announced.
+    const std::vector<accessibility::Sent> sent = accessibility::sent();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().object, announcer);
+    EXPECT_EQ(accessibility::count(&spin(), QAccessible::ValueChanged), 1);
+
+    spin().setFocus(Qt::TabFocusReason);
+    turn(1);
+    accessibility::clear();
+    handRests(&spin());
+    EXPECT_EQ(accessibility::count(announcer, QAccessible::ObjectShow), 0) << "focused";
+    EXPECT_EQ(spin().text(), "4");
 }
 
 // Every way the text changes, and what the spin button tells of it: a screen reader
@@ -404,12 +482,7 @@ TEST_F(SpinButton, TellsOfTheFocusItsNoteAndItsCaretFromTheSpinButton)
 {
     if (!accessibility::activate())
         GTEST_SKIP() << "this platform has no accessibility to turn on";
-    auto *other = new QLineEdit(&m_window); // owned by m_window
-    other->move(10, 50);
-    other->show();
-    m_window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
-    other->setFocus(Qt::TabFocusReason);
+    QLineEdit *other = focusElsewhere();
     face(); // a client has asked for it
     accessibility::clear();
     spin().setFocus(Qt::TabFocusReason);
@@ -442,38 +515,62 @@ TEST_F(SpinButton, TellsOfTheFocusItsNoteAndItsCaretFromTheSpinButton)
     EXPECT_EQ(accessibility::count(&spin(), QAccessible::TextCaretMoved), 1);
 }
 
-TEST(Caption, LabelsTheControlsItHeadsAndTheyAreLabelledByIt)
+// A caption that heads controls is the group that holds them: a screen reader names the
+// group once, on entering it, and each control by its own name, never the caption again.
+TEST(Caption, IsTheGroupThatHoldsTheControlsItHeads)
 {
-    QWidget window;
+    TForm window;
+    window.resize(300, 200);
     auto *label = new TLabel(&window); // all owned by window
     label->setText("Camera Position (*10)");
+    label->setGeometry(10, 10, 100, 13);
     auto *first = new TSpinEdit(&window);
+    first->move(10, 30);
     auto *second = new TSpinEdit(&window);
+    second->move(10, 60);
     auto *other = new TSpinEdit(&window);
+    other->move(150, 30);
+    auto *plain = new TLabel(&window);
+    plain->setText("Note");
+    plain->move(150, 100);
     label->setHeadedControls({first, second});
+    window.show();
+    const auto face = [](QObject *object) { return QAccessible::queryAccessibleInterface(object); };
 
-    QAccessibleInterface *caption = QAccessible::queryAccessibleInterface(label);
-    EXPECT_EQ(caption->role(), QAccessible::StaticText);
-    EXPECT_EQ(caption->text(QAccessible::Name), "Camera Position (*10)") << "its text names it";
-    std::vector<QObject *> labelled;
-    for (const auto &[face, relation] : caption->relations(QAccessible::Labelled)) {
-        EXPECT_EQ(relation, QAccessible::Labelled);
-        labelled.push_back(face->object());
+    QAccessibleInterface *group = face(label);
+    EXPECT_EQ(group->role(), QAccessible::Grouping);
+    EXPECT_EQ(group->text(QAccessible::Name), "Camera Position (*10)") << "its text names it";
+    ASSERT_EQ(group->childCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QAccessibleInterface *member = group->child(i);
+        EXPECT_EQ(member->object(), (i == 0 ? first : second));
+        EXPECT_EQ(member->parent(), group);
+        EXPECT_EQ(group->indexOfChild(member), i);
+        EXPECT_TRUE(member->relations(QAccessible::Label).isEmpty()) << "the group names it";
     }
-    EXPECT_EQ(labelled, (std::vector<QObject *>{first, second}));
+    EXPECT_TRUE(group->relations(QAccessible::Labelled).isEmpty());
+    // What points at a control finds it through its group.
+    EXPECT_TRUE(group->rect().contains(face(second)->rect()));
+    EXPECT_EQ(face(&window)->childAt(face(second)->rect().center().x(),
+                                     face(second)->rect().center().y()),
+              group);
+    EXPECT_EQ(group->childAt(face(second)->rect().center().x(), face(second)->rect().center().y()),
+              face(second));
 
-    for (TSpinEdit *spin : {first, second}) {
-        const auto labels =
-            QAccessible::queryAccessibleInterface(spin)->relations(QAccessible::Label);
-        ASSERT_EQ(labels.size(), 1);
-        EXPECT_EQ(labels[0].first, caption);
-        EXPECT_EQ(labels[0].second, QAccessible::Label);
+    // The window holds the group and what no group holds, each once.
+    QAccessibleInterface *frame = face(&window);
+    std::vector<QObject *> children;
+    for (int i = 0; i < frame->childCount(); ++i) {
+        children.push_back(frame->child(i)->object());
+        EXPECT_EQ(frame->indexOfChild(frame->child(i)), i);
     }
-    EXPECT_TRUE(
-        QAccessible::queryAccessibleInterface(other)->relations(QAccessible::Label).isEmpty());
+    EXPECT_EQ(children, (std::vector<QObject *>{label, other, plain}));
+    EXPECT_EQ(face(other)->parent(), frame);
+    EXPECT_EQ(face(plain)->role(), QAccessible::StaticText) << "heading nothing, it is text";
 
     delete second;
     EXPECT_EQ(label->headedControls(), (QList<QWidget *>{first}));
+    EXPECT_EQ(group->childCount(), 1);
 }
 
 TEST(Caption, AnAccessibleNameOfItsOwnNamesIt)

@@ -3,8 +3,6 @@
 #include "QtPrinting.h"
 
 #include <QApplication>
-#include <QIcon>
-#include <QPixmap>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
@@ -115,40 +113,33 @@ TEST(Form, FontNameAndNegativeHeightGiveTheFontInPixels)
     EXPECT_EQ(form.property("FontHeight").toInt(), -11);
 }
 
-// The icon is made once, after the window's first paint, and becomes every
-// window's; later paints and showings make nothing again.
-TEST(Form, TheApplicationIconIsMadeOnceTheWindowHasBeenPainted)
+// What waits for the window's first paint runs once, right after it; later paints and
+// showings run nothing again.
+TEST(Form, WhatWaitsForTheFirstPaintRunsOnceRightAfterIt)
 {
-    const QIcon before = QApplication::windowIcon();
     TForm form;
     EventCounter paints(QEvent::Paint);
     form.installEventFilter(&paints);
-    int made = 0;
+    int runs = 0;
     int paintsBefore = 0;
-    QPixmap pixels(16, 16);
-    pixels.fill(Qt::red);
-    form.setApplicationIconOncePainted([&] {
-        ++made;
+    form.setOnFirstPaint([&] {
+        ++runs;
         paintsBefore = paints.count;
-        return QIcon(pixels);
     });
     QApplication::processEvents();
-    EXPECT_EQ(made, 0) << "not before the window is shown";
+    EXPECT_EQ(runs, 0) << "not before the window is shown";
     form.show();
-    EXPECT_EQ(made, 0) << "not while it is being shown";
+    EXPECT_EQ(runs, 0) << "not while it is being shown";
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return made > 0; }));
-    EXPECT_GT(paintsBefore, 0) << "made after the first paint";
-    EXPECT_FALSE(QApplication::windowIcon().isNull());
-    EXPECT_EQ(form.windowIcon().pixmap(16).toImage().pixelColor(8, 8), QColor(Qt::red));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runs > 0; }));
+    EXPECT_EQ(paintsBefore, 1) << "right after the first paint";
 
     form.repaint();
     form.hide();
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     QApplication::processEvents();
-    EXPECT_EQ(made, 1);
-    QApplication::setWindowIcon(before);
+    EXPECT_EQ(runs, 1);
 }
 
 // The keys that close a window, pressed with the focus in a control that has keys of

@@ -474,6 +474,8 @@ enum class StepBy
     UpKey,
     DownKey,
     UpKeyRepeat,
+    PageUpKey,
+    PageDownKey,
     UpArrowClick,
     DownArrowClick
 };
@@ -512,6 +514,12 @@ protected:
             QTest::sendKeyEvent(QTest::Release, &edit(), Qt::Key_Up, QString(), Qt::NoModifier);
             break;
         }
+        case StepBy::PageUpKey:
+            QTest::keyClick(&edit(), Qt::Key_PageUp);
+            break;
+        case StepBy::PageDownKey:
+            QTest::keyClick(&edit(), Qt::Key_PageDown);
+            break;
         case StepBy::UpArrowClick:
             QTest::mouseClick(spin().upButton(), Qt::LeftButton);
             break;
@@ -564,6 +572,16 @@ const StepCase stepCases[] = {
     {"ReversedBoundsStepDownInside", 10, 0, 1, "5", StepBy::DownArrowClick, "4", 1},
     {"ReversedBoundsStopAtTheUpper", 10, 0, 1, "10", StepBy::UpKey, "10", 0},
     {"ReversedBoundsStopAtTheLower", 10, 0, 1, "0", StepBy::DownKey, "0", 0},
+    // Page Up and Page Down: ten steps as one change.
+    {"PageUpStepsTen", 0, 0, 1, "3", StepBy::PageUpKey, "13", 1},
+    {"PageDownStepsTen", 0, 0, 1, "3", StepBy::PageDownKey, "-7", 1},
+    {"PageUpStepsTenIncrements", 0, 0, 5, "0", StepBy::PageUpKey, "50", 1},
+    {"PageUpFromUnreadable", 0, 0, 1, "5-", StepBy::PageUpKey, "10", 1},
+    {"PageUpWrapsAtTheTop", 0, 0, 1, "2147483640", StepBy::PageUpKey, "-2147483646", 1},
+    {"PageDownWrapsAtTheBottom", 0, 0, 1, "-2147483640", StepBy::PageDownKey, "2147483646", 1},
+    {"PageUpWithAHugeIncrementWraps", 0, 0, int32Max, "0", StepBy::PageUpKey, "-10", 1},
+    {"PageUpStopsAtTheBound", 0, 10, 1, "5", StepBy::PageUpKey, "10", 1},
+    {"PageDownAtTheBoundChangesNothing", 0, 10, 1, "0", StepBy::PageDownKey, "0", 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Steps, SpinEditStepping, ::testing::ValuesIn(stepCases), CaseName());

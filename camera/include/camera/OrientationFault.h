@@ -21,5 +21,10 @@ OrientationFault classifyOrientation(const D3DVECTOR &direction, const D3DVECTOR
 // camera frame is given them.
 OrientationFault classifyOrientation(const CameraValues &values);
 
+// What the up vector's controls name of fault, the fault of values: a zero direction beside
+// a zero up vector is named as the up vector's, so each control speaks of its own vector;
+// any other fault as it stands, the only one the camera has.
+OrientationFault upVectorFault(OrientationFault fault, const CameraValues &values);
+
 // The one sentence the orientation controls show for fault; empty for None.
 QString orientationFaultText(OrientationFault fault);

@@ -1,9 +1,12 @@
+#include "AccessibleView.h"
 #include "QueuedInput.h"
 #include "SurfaceScale.h"
 #include "ViewInput.h"
 #include "ViewStateText.h"
 
 #include <QEvent>
+#include <QFocusEvent>
+#include <QFocusFrame>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QImage>
@@ -11,11 +14,11 @@
 #include <QPainter>
 #include <QPalette>
 #include <QToolTip>
-#include <display/DisplayError.h>
-#include <display/SurfaceImage.h>
 #include <display/TDXDraw.h>
 #include <exception>
 #include <optional>
+#include <session/DisplayError.h>
+#include <session/SurfaceImage.h>
 #include <tuple>
 #include <utility>
 
@@ -47,6 +50,7 @@ TDXDraw::TDXDraw(std::unique_ptr<display::DisplayDriver> driver, QWidget *parent
     setAttribute(Qt::WA_OpaquePaintEvent);
     // A click gives it the keys; it is no tab stop.
     setFocusPolicy(Qt::ClickFocus);
+    display::AccessibleView::install();
     setAttribute(Qt::WA_AcceptTouchEvents);
     setEventBoundary(nullptr);
     setRenderClock(nullptr);
@@ -127,6 +131,14 @@ bool TDXDraw::event(QEvent *event)
     case QEvent::ParentChange:
         watchWindow();
         break;
+    case QEvent::FocusIn:
+        showFocusFrame(true);
+        break;
+    // A popup of its own (a context menu) leaves it the focus to come back to.
+    case QEvent::FocusOut:
+        if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+            showFocusFrame(false);
+        break;
     // Sent to every widget of a window that moved to another screen.
     case QEvent::ScreenChangeInternal:
 #if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
@@ -148,6 +160,20 @@ bool TDXDraw::event(QEvent *event)
         break;
     }
     return QWidget::event(event);
+}
+
+void TDXDraw::showFocusFrame(bool shown)
+{
+    // Around the view, in its parent: the picture itself stays as it is drawn.
+    if (!parentWidget())
+        return;
+    if (!m_focusFrame) {
+        if (!shown)
+            return;
+        m_focusFrame = new QFocusFrame(parentWidget()); // owned by the parent
+        m_focusFrame->setObjectName(QStringLiteral("dxdrawFocusFrame"));
+    }
+    m_focusFrame->setWidget(shown ? this : nullptr);
 }
 
 bool TDXDraw::eventFilter(QObject *watched, QEvent *event)
@@ -325,7 +351,7 @@ void TDXDraw::Flip()
     // With input waiting, this picture is replaced within the same period: waiting for it
     // would only leave the view further behind the controls.
     if (m_optionsInEffect.testFlag(doWaitVBlank) && !skipWait && !m_inputPending())
-        m_session.waitForVBlank();
+        m_session.waitForVBlank(window()->windowHandle());
     repaint();
 }
 

@@ -1,18 +1,20 @@
 #include "AccessibleAnnouncement.h"
 
-#include <toolkit/DescriptionAnnouncer.h>
+#include <toolkit/Announcer.h>
 
-AccessibleAnnouncement::AccessibleAnnouncement(DescriptionAnnouncer *announcer)
+AccessibleAnnouncement::AccessibleAnnouncement(Announcer *announcer)
     : QAccessibleWidget(announcer, QAccessible::Notification)
 {
 }
 
 QString AccessibleAnnouncement::text(QAccessible::Text t) const
 {
-    if (t != QAccessible::Name && t != QAccessible::Description)
+    const auto *announcer = static_cast<const Announcer *>(object());
+    if (t == QAccessible::Description)
+        return announcer->words();
+    if (t != QAccessible::Name)
         return {};
-    // As the widget's own interface gives them, whatever it takes them from.
-    QAccessibleInterface *described = QAccessible::queryAccessibleInterface(
-        static_cast<DescriptionAnnouncer *>(object())->described());
-    return described ? described->text(t) : QString();
+    // As the widget's own interface names it, whatever it takes the name from.
+    QAccessibleInterface *source = QAccessible::queryAccessibleInterface(announcer->source());
+    return source ? source->text(t) : QString();
 }

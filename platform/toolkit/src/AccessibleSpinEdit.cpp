@@ -1,9 +1,12 @@
 #include "AccessibleSpinEdit.h"
 
+#include "AccessibleLabel.h"
+
 #include <QLineEdit>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <toolkit/Announcer.h>
 #include <toolkit/SpinArrowButton.h>
 #include <toolkit/SpinText.h>
 #include <toolkit/TLabel.h>
@@ -49,21 +52,12 @@ QString AccessibleSpinEdit::text(QAccessible::Text t) const
     return own.isEmpty() ? note : own + u' ' + note;
 }
 
-QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
-AccessibleSpinEdit::relations(QAccessible::Relation match) const
+QAccessibleInterface *AccessibleSpinEdit::parent() const
 {
-    auto related = QAccessibleWidget::relations(match);
-    if (!(match & QAccessible::Label) || !spin()->parentWidget())
-        return related;
-    // The captions beside it that head it.
-    for (TLabel *label :
-         spin()->parentWidget()->findChildren<TLabel *>(Qt::FindDirectChildrenOnly)) {
-        if (!label->headedControls().contains(spin()))
-            continue;
-        if (QAccessibleInterface *face = QAccessible::queryAccessibleInterface(label))
-            related.append({face, QAccessible::Label});
-    }
-    return related;
+    // Held by the group its caption heads, which says the caption once for all of them.
+    if (TLabel *heading = AccessibleLabel::headingOf(spin()))
+        return QAccessible::queryAccessibleInterface(heading);
+    return QAccessibleWidget::parent();
 }
 
 void *AccessibleSpinEdit::interface_cast(QAccessible::InterfaceType t)
@@ -77,7 +71,11 @@ void *AccessibleSpinEdit::interface_cast(QAccessible::InterfaceType t)
 
 QList<QWidget *> AccessibleSpinEdit::parts() const
 {
-    return {spin()->upButton(), spin()->downButton()};
+    QList<QWidget *> all{spin()->upButton(), spin()->downButton()};
+    // Once it has spoken, its notification too.
+    if (Announcer *announcer = spin()->announcerIfAny())
+        all.append(announcer);
+    return all;
 }
 
 int AccessibleSpinEdit::childCount() const

@@ -9,12 +9,13 @@ class TSpinEdit;
 
 // A spin edit as assistive technology meets it: one spin button, which takes the focus,
 // named as the control is and described by its description followed by its note, with
-// its value (current, minimum, maximum, step), its text, the increase and decrease
-// actions and the label that heads it. Without bounds (MinValue = MaxValue) its range is
-// the whole 32-bit range. A value set through it is written in plain decimal as one edit
-// by the user, clamped into the range: one OnChange, none when the text already reads as
-// that value. The actions step as the arrow keys do. Its children are the two arrow
-// buttons; the line edit that holds the text is no child of its own.
+// its value (current, minimum, maximum, step), its text and the increase and decrease
+// actions; the caption that heads it holds it, as its group. Without bounds (MinValue =
+// MaxValue) its range is the whole 32-bit range. A value set through it is written in plain decimal
+// as one edit by the user, clamped into the range: one OnChange, none when the text already reads
+// as that value. The actions step as the arrow keys do. Its children are the two arrow buttons, and
+// its notification once it has said anything; the line edit that holds the text is no child of its
+// own.
 class AccessibleSpinEdit : public QAccessibleWidget, public QAccessibleValueInterface
 {
 public:
@@ -23,8 +24,7 @@ public:
     QAccessible::Role role() const override { return QAccessible::SpinBox; }
     QAccessible::State state() const override;
     QString text(QAccessible::Text t) const override;
-    QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
-    relations(QAccessible::Relation match = QAccessible::AllRelations) const override;
+    QAccessibleInterface *parent() const override;
     void *interface_cast(QAccessible::InterfaceType t) override;
 
     int childCount() const override;

@@ -1,23 +1,28 @@
 #include "toolkit/DescriptionAnnouncer.h"
 
-#include "ToolkitAccessibility.h"
+#include <utility>
 
-#include <QAccessible>
-
-DescriptionAnnouncer::DescriptionAnnouncer(QWidget *described) : QWidget(described)
-{
-    installToolkitAccessibility();
-    // Shown with its parent otherwise; it has nothing to draw.
-    hide();
-}
+DescriptionAnnouncer::DescriptionAnnouncer(QWidget *described) : Announcer(described) {}
 
 void DescriptionAnnouncer::setDescription(const QString &description)
 {
+    m_description = description;
+    sayAtRest([this] { return wordsAtRest(); });
+}
+
+void DescriptionAnnouncer::confirm(std::function<QString()> words)
+{
+    m_confirmation = std::move(words);
+    sayAtRest([this] { return wordsAtRest(); });
+}
+
+QString DescriptionAnnouncer::wordsAtRest()
+{
+    const std::function<QString()> confirmation = std::exchange(m_confirmation, nullptr);
     QWidget *widget = described();
-    if (description == widget->accessibleDescription())
-        return;
-    widget->setAccessibleDescription(description);
-    // The notification appearing is what a screen reader speaks; it reads it then.
-    QAccessibleEvent shown(this, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
+    if (m_description && *m_description != widget->accessibleDescription()) {
+        widget->setAccessibleDescription(*m_description);
+        return *m_description;
+    }
+    return confirmation ? confirmation() : QString();
 }

@@ -47,7 +47,7 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
     return false;
 }
 
-void TApplication::handleException(std::exception_ptr error) noexcept
+void TApplication::handleException(std::exception_ptr error, const QString &detail) noexcept
 {
     QString message = unknownExceptionMessage();
     if (error) {
@@ -58,14 +58,16 @@ void TApplication::handleException(std::exception_ptr error) noexcept
         } catch (...) {
         }
     }
-    showException(message);
+    showException(message, detail);
 }
 
-void TApplication::showException(const QString &message)
+void TApplication::showException(const QString &message, const QString &detail)
 {
     QMessageBox box(QMessageBox::Critical, currentTitle(), exceptionText(message), QMessageBox::Ok);
     // The message comes from wherever the error arose; it is shown as it stands, not as markup.
     box.setTextFormat(Qt::PlainText);
+    if (!detail.isEmpty())
+        box.setAccessibleDescription(detail);
     box.exec();
 }
 

@@ -10,6 +10,7 @@
 #include <QPalette>
 #include <QShortcut>
 #include <limits>
+#include <utility>
 
 TForm::TForm(QWidget *parent) : QWidget(parent, Qt::Window), m_outer(geometry())
 {
@@ -73,21 +74,16 @@ void TForm::setFontHeight(int height)
     setFont(changed);
 }
 
-void TForm::setApplicationIconOncePainted(std::function<QIcon()> icon)
+void TForm::setOnFirstPaint(std::function<void()> run)
 {
-    m_applicationIcon = std::move(icon);
+    m_onFirstPaint = std::move(run);
 }
 
 bool TForm::event(QEvent *event)
 {
     const bool handled = QWidget::event(event);
-    if (event->type() == QEvent::Paint && m_applicationIcon) {
-        // Queued: the rest of the window is painted and put on the screen first.
-        QMetaObject::invokeMethod(
-            this, [icon = std::move(m_applicationIcon)] { QApplication::setWindowIcon(icon()); },
-            Qt::QueuedConnection);
-        m_applicationIcon = nullptr;
-    }
+    if (event->type() == QEvent::Paint && m_onFirstPaint)
+        std::exchange(m_onFirstPaint, nullptr)();
     if (!m_frameFitPending || !isVisible())
         return handled;
     // The frame's extent is known only after the window manager has framed the shown

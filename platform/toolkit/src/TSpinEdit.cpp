@@ -2,6 +2,8 @@
 
 #include "TextLengthLimit.h"
 #include "ToolkitAccessibility.h"
+#include "toolkit/Announcer.h"
+#include "toolkit/InputRest.h"
 #include "toolkit/SpinArrowButton.h"
 #include "toolkit/SpinText.h"
 
@@ -84,10 +86,10 @@ bool onlyControlCharacters(QStringView typed)
     return std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.unicode() < 0x20; });
 }
 
-// value + delta on 32 bits, wrapping at the ends without signed overflow.
-std::int64_t wideSum(int value, int delta)
+// value + delta in 64 bits, to be wrapped or clamped to 32 without signed overflow.
+std::int64_t wideSum(int value, std::int64_t delta)
 {
-    return static_cast<std::int64_t>(value) + static_cast<std::int64_t>(delta);
+    return static_cast<std::int64_t>(value) + delta;
 }
 
 int wrapped(std::int64_t sum)
@@ -137,8 +139,9 @@ TSpinEdit::TSpinEdit(QWidget *parent)
         emit OnChange(this);
     });
     connect(m_edit, &QLineEdit::textChanged, this, &TSpinEdit::tellTextShown);
+    // A caret is news only where the focus is.
     connect(m_edit, &QLineEdit::cursorPositionChanged, this, [this](int, int position) {
-        if (!m_takingFocus)
+        if (!m_takingFocus && hasFocus())
             tellSpinCursorMoved(*this, position);
     });
     connect(m_up, &SpinArrowButton::pressed, this,
@@ -256,6 +259,8 @@ void TSpinEdit::keyReleaseEvent(QKeyEvent *event)
 
 void TSpinEdit::focusInEvent(QFocusEvent *event)
 {
+    // What changed while it had no focus is told before it is focused.
+    InputRest::of(this).tellNow(this);
     // The line edit selects its text as it takes the focus, before assistive technology
     // hears of the focus: a caret moved then would have a screen reader take the spin edit
     // for focused without announcing it.
@@ -284,6 +289,13 @@ void TSpinEdit::wheelEvent(QWheelEvent *event)
     event->accept();
     // One step per notch, each with its own OnChange, as the Up and Down keys give.
     const int notches = m_wheel.take(event->angleDelta().y());
+    // A screen reader speaks the value of the focus only: a spin edit turned without it
+    // says its name and its value once the wheel rests, before what its handlers announce.
+    if (notches != 0 && !hasFocus()) {
+        // Its value is told first, as when the focus would speak it.
+        tellAtRest();
+        announcer().sayAtRest([this] { return text(); });
+    }
     const int direction = notches > 0 ? +1 : -1;
     for (int i = 0; i < std::abs(notches); ++i)
         step(direction);
@@ -293,6 +305,11 @@ bool TSpinEdit::filterKey(QKeyEvent *key)
 {
     if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
         step(key->key() == Qt::Key_Up ? +1 : -1);
+        return true;
+    }
+    // Ten steps at once, as one change.
+    if (key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown) {
+        step(key->key() == Qt::Key_PageUp ? +kPageSteps : -kPageSteps);
         return true;
     }
     if (isEnterKey(*key)) {
@@ -329,15 +346,38 @@ void TSpinEdit::forwardToEdit(QEvent *event)
 
 void TSpinEdit::tellTextShown()
 {
+    // A screen reader follows the focused control's every change; the others' changes in a
+    // burst (a gesture writing several at once, each step) would only flood it, and are
+    // told once, at its end.
+    if (hasFocus())
+        tellUntold();
+    else if (m_edit->text() != m_toldText)
+        tellAtRest();
+}
+
+void TSpinEdit::tellAtRest()
+{
+    InputRest::of(this).atRest(this, [this] { tellUntold(); });
+}
+
+void TSpinEdit::tellUntold()
+{
     if (m_edit->text() == m_toldText)
         return;
     const QString before = std::exchange(m_toldText, m_edit->text());
     tellSpinTextChanged(*this, before);
 }
 
-void TSpinEdit::step(int direction)
+Announcer &TSpinEdit::announcer()
 {
-    const std::int64_t sum = wideSum(Value(), direction > 0 ? m_increment : -m_increment);
+    if (!m_announcer)
+        m_announcer = new Announcer(this); // owned by the spin edit
+    return *m_announcer;
+}
+
+void TSpinEdit::step(int steps)
+{
+    const std::int64_t sum = wideSum(Value(), steps * static_cast<std::int64_t>(m_increment));
     int next = 0;
     if (m_minValue == m_maxValue)
         next = wrapped(sum);

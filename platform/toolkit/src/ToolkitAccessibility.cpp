@@ -1,13 +1,13 @@
 #include "ToolkitAccessibility.h"
 
 #include "AccessibleAnnouncement.h"
+#include "AccessibleForm.h"
 #include "AccessibleLabel.h"
 #include "AccessibleSpinEdit.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QLineEdit>
-#include <toolkit/DescriptionAnnouncer.h>
+#include <toolkit/Announcer.h>
 #include <toolkit/TForm.h>
 #include <toolkit/TLabel.h>
 #include <toolkit/TSpinEdit.h>
@@ -25,11 +25,11 @@ QAccessibleInterface *toolkitInterface(const QString &className, QObject *object
         return new AccessibleSpinEdit(static_cast<TSpinEdit *>(widget));
     if (className == u"TLabel")
         return new AccessibleLabel(static_cast<TLabel *>(widget));
-    if (className == u"DescriptionAnnouncer")
-        return new AccessibleAnnouncement(static_cast<DescriptionAnnouncer *>(widget));
-    // Qt takes a top-level plain widget for a panel ("filler"); a form is a window.
+    // Whatever the announcer says (its subclasses reach here by this name).
+    if (className == u"Announcer")
+        return new AccessibleAnnouncement(static_cast<Announcer *>(widget));
     if (className == u"TForm")
-        return new QAccessibleWidget(widget, QAccessible::Window);
+        return new AccessibleForm(static_cast<TForm *>(widget));
     // The spin edit's own line edit: the spin edit speaks for it.
     if (className == u"QLineEdit" && qobject_cast<TSpinEdit *>(widget->parentWidget()))
         return new AccessibleSpinEditLine(static_cast<QLineEdit *>(widget));

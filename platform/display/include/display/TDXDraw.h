@@ -6,14 +6,15 @@
 #include <QString>
 #include <QWidget>
 #include <chrono>
-#include <display/DisplayDriver.h>
-#include <display/DisplaySession.h>
 #include <display/ViewGesture.h>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <retained/D3DRM.h>
+#include <session/DisplayDriver.h>
+#include <session/DisplaySession.h>
 
+class QFocusFrame;
 namespace display {
 class ViewInput;
 }
@@ -32,7 +33,11 @@ class ViewInput;
 // tooltip is asked for, never per frame.
 // Once initialised it reads the hand's input over it as gesture steps
 // (OnGesture): drags, the wheel, a pinch and, with the keyboard focus, which it
-// takes on a click but never by Tab, keys. It moves nothing itself.
+// takes on a click or when given it (its window's F6) but never by Tab, keys. It
+// moves nothing itself. With the focus it shows a frame around itself, outside
+// its picture, which no pixel of it covers. Assistive technology meets it as a
+// canvas, described by its description followed, once it takes keys, by its
+// accessibleKeys.
 class TDXDraw : public QWidget
 {
     Q_OBJECT
@@ -46,6 +51,7 @@ class TDXDraw : public QWidget
     Q_PROPERTY(bool DisplayFixedBitCount READ DisplayFixedBitCount WRITE setDisplayFixedBitCount)
     Q_PROPERTY(bool DisplayFixedRatio READ DisplayFixedRatio WRITE setDisplayFixedRatio)
     Q_PROPERTY(bool DisplayFixedSize READ DisplayFixedSize WRITE setDisplayFixedSize)
+    Q_PROPERTY(QString accessibleKeys READ accessibleKeys WRITE setAccessibleKeys)
 
 public:
     enum TDXDrawOption
@@ -148,6 +154,11 @@ public:
     bool DisplayFixedSize() const { return m_displayFixedSize; }
     void setDisplayFixedSize(bool value) { m_displayFixedSize = value; }
 
+    // What assistive technology reads of the keys the view takes, after its
+    // description, while it takes them (once initialised); its owner's words.
+    QString accessibleKeys() const { return m_accessibleKeys; }
+    void setAccessibleKeys(const QString &keys) { m_accessibleKeys = keys; }
+
     // The stored options that apply in a window once initialised: of
     // doWaitVBlank, doCenter, do3D and doRetainedMode those stored, doHardware
     // when stored and the device draws on hardware, doZBuffer when stored and
@@ -187,8 +198,13 @@ public:
     void Render();
     // Waits for the vertical blank (doWaitVBlank) unless further input is
     // pending or the wait was skipped (skipNextVBlankWait), and shows the back
-    // surface in the view at once. After lost surfaces it first makes them anew
-    // and clears them to black. Does nothing unless initialised.
+    // surface in the view at once. The wait is made only where it buys a
+    // picture shown whole, where the copy goes straight to a screen a DRM
+    // output scans out (DisplaySession::waitForVBlank); where there is no
+    // blank to wait for, or a compositor already shows each picture in step
+    // with the screen, the picture is shown at once, and doWaitVBlank stays in
+    // effect. After lost surfaces it first makes them anew and clears them to
+    // black. Does nothing unless initialised.
     void Flip();
     // The next Flip shows its picture without waiting for the vertical blank:
     // for a picture already late, held back while input was waiting.
@@ -208,6 +224,7 @@ protected:
 
 private:
     void watchWindow();
+    void showFocusFrame(bool shown);
     void initializeQueued();
     QSize devicePixels(qreal ratio) const;
     void queueRatioCheck();
@@ -254,6 +271,9 @@ private:
     // Read once at initialisation: the device's name and kind do not change.
     QString m_deviceText;
     QImage m_picture;
+    QString m_accessibleKeys;
+    // Made when the view first takes the focus; its parent's, beside it.
+    QPointer<QFocusFrame> m_focusFrame;
     std::unique_ptr<display::ViewInput> m_input;
     display::DisplaySession m_session;
 };

@@ -1,15 +1,18 @@
 #pragma once
 
 #include <QString>
-#include <QWidget>
+#include <functional>
+#include <optional>
+#include <toolkit/Announcer.h>
 
-// Makes each change of a widget's accessible description news to a screen reader user.
-// A screen reader drops a change of the description of any widget but the focused one,
-// and Qt's bridge to AT-SPI hands it even that one without the new text. So each change
-// is also announced: this shows, to assistive technology only, as a notification under
-// the widget, named as the widget and described by its new description, which a screen
-// reader speaks when it appears, after what it is saying. It never shows on the screen.
-class DescriptionAnnouncer : public QWidget
+// Makes each change of a widget's accessible description news to a screen reader user,
+// once the hand rests. A screen reader drops a change of the description of any widget
+// but the focused one, and Qt's bridge to AT-SPI hands it even that one without the new
+// text, so the new description is also announced (Announcer). Through a burst of input
+// the widget keeps the description it had; at the rest it takes the last one given, and
+// only a description other than the one it has is announced. A move whose words stay as
+// they were is confirmed instead, in the words asked for.
+class DescriptionAnnouncer : public Announcer
 {
     Q_OBJECT
 
@@ -17,9 +20,18 @@ public:
     // Announces the changes of described's description; a child of described.
     explicit DescriptionAnnouncer(QWidget *described);
 
-    QWidget *described() const { return parentWidget(); }
+    QWidget *described() const { return source(); }
 
-    // Gives the described widget this accessible description; a new one is told to
-    // assistive technology and announced once, the one it already has changes nothing.
+    // The widget's description from the rest on.
     void setDescription(const QString &description);
+    // Said at the rest unless the description changes by then; the words are made then.
+    void confirm(std::function<QString()> words);
+    // Whether a confirmation waits for the rest.
+    bool confirming() const { return bool(m_confirmation); }
+
+private:
+    QString wordsAtRest();
+
+    std::optional<QString> m_description;
+    std::function<QString()> m_confirmation;
 };

@@ -24,6 +24,20 @@ template <typename Handler> bool runHandler(Handler &&handler) noexcept
     }
 }
 
+// The same, where the error box is also to carry, for assistive technology, what detail()
+// gives once the handler has thrown (the technical cause a failed step left behind).
+template <typename Handler, typename Detail>
+bool runHandler(Handler &&handler, Detail &&detail) noexcept
+{
+    try {
+        std::forward<Handler>(handler)();
+        return true;
+    } catch (...) {
+        TApplication::handleException(std::current_exception(), detail());
+        return false;
+    }
+}
+
 // Connects sender's event (a signal carrying its Sender) to handler(Sender), run inside
 // runHandler; context is the object the handler belongs to, and the connection goes with
 // either object.

@@ -33,12 +33,15 @@ public:
 
     // The application object's handler for an exception that escaped a handler: shows its
     // message (a standard exception's what(), else unknownExceptionMessage()) with
-    // showException. Works under any application object; returns when the box is closed.
-    static void handleException(std::exception_ptr error) noexcept;
+    // showException, and the detail. Works under any application object; returns when the
+    // box is closed.
+    static void handleException(std::exception_ptr error, const QString &detail = {}) noexcept;
 
     // Shows message, as exceptionText words it, in a modal box titled with currentTitle(),
-    // with an OK button and the stop icon; returns when the user has closed it.
-    static void showException(const QString &message);
+    // with an OK button and the stop icon; returns when the user has closed it. A detail
+    // (the technical cause) is the box's accessible description: a screen reader reads it
+    // after the words, which stay as they are on the screen.
+    static void showException(const QString &message, const QString &detail = {});
 
     // The title for an executable: its file name without the directory and without
     // everything from the first "." on, every character after the first lower-cased.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QIcon>
 #include <QRect>
 #include <QWidget>
 #include <functional>
@@ -55,11 +54,10 @@ public:
     int fontHeight() const { return m_fontHeight; }
     void setFontHeight(int height);
 
-    // Gives the application the window icon icon() makes once this window has
-    // first been painted (and only then calls it): finding an icon in the icon
-    // themes and converting it for the window system costs about as much as
-    // building the window, and need not hold the window back from the screen.
-    void setApplicationIconOncePainted(std::function<QIcon()> icon);
+    // Runs run once, right after this window's first paint has been handled (the rest of
+    // the window's showing goes on as before): for what need not hold the window back from
+    // the screen, such as starting to find its icon.
+    void setOnFirstPaint(std::function<void()> run);
 
 protected:
     bool event(QEvent *event) override;
@@ -71,6 +69,6 @@ private:
     int m_fontHeight = 0;
     // True until the window has been fitted inside a frame it knows the size of.
     bool m_frameFitPending = true;
-    // Until the first paint: the application's icon to come.
-    std::function<QIcon()> m_applicationIcon;
+    // Until the first paint: what runs then.
+    std::function<void()> m_onFirstPaint;
 };

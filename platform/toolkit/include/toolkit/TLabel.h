@@ -14,8 +14,8 @@
 // that fits is never condensed. The parent's minimum width is the room when it
 // has one, so widening the window later changes nothing.
 //
-// It can head controls (the spin edits below it, say): assistive technology is
-// told that it labels each of them and that each is labelled by it.
+// It can head controls (the spin edits below it, say): assistive technology meets
+// it as the group that holds them, named as the caption is.
 class TLabel : public QLabel
 {
     Q_OBJECT

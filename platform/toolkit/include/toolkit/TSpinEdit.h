@@ -6,6 +6,7 @@
 #include <functional>
 #include <toolkit/WheelNotches.h>
 
+class Announcer;
 class QLineEdit;
 class SpinArrowButton;
 
@@ -30,12 +31,15 @@ class SpinArrowButton;
 // characters: one that would (a paste, a drop, a key, an edit by assistive technology) is
 // refused whole with the system beep, and the text stays as it was. Up and Down (each
 // keyboard repeat included), the arrow buttons and each notch of the mouse wheel over the
-// control step by Increment, wrapping at the 32-bit ends.
+// control step by Increment, wrapping at the 32-bit ends; Page Up and Page Down step by
+// kPageSteps increments at once, as one change.
 //
 // The spin edit itself takes the keyboard focus and hands what it receives to its line
 // edit, so assistive technology meets one object: a spin button with the value and the
-// text, named and described as the control is, which tells of every change of either.
-// Its two arrow buttons are its parts ("Step up", "Step down"); the line edit is none.
+// text, named and described as the control is, which tells of every change of either:
+// at once while it has the focus, otherwise once, when the hand rests (InputRest). Turned
+// by the wheel without the focus, it says its name and new value then. Its two arrow
+// buttons are its parts ("Step up", "Step down"); the line edit is none.
 class TSpinEdit : public QWidget
 {
     Q_OBJECT
@@ -49,6 +53,8 @@ public:
     // beyond any number with its leading spaces and zeros, and short enough that holding,
     // showing and editing it never keeps the window busy.
     static constexpr int kMaxTextLength = 32767;
+    // How many increments Page Up and Page Down step, as the toolkit's own spin box does.
+    static constexpr int kPageSteps = 10;
 
     explicit TSpinEdit(QWidget *parent = nullptr);
 
@@ -88,6 +94,8 @@ public:
     QLineEdit *lineEdit() const { return m_edit; }
     SpinArrowButton *upButton() const { return m_up; }
     SpinArrowButton *downButton() const { return m_down; }
+    // What it says to assistive technology of itself; null until it first has said anything.
+    Announcer *announcerIfAny() const { return m_announcer; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -109,7 +117,11 @@ private:
     bool filterKey(QKeyEvent *key);
     void forwardToEdit(QEvent *event);
     void tellTextShown();
-    void step(int direction);
+    void tellUntold();
+    void tellAtRest();
+    Announcer &announcer();
+    // Steps increments up (> 0) or down.
+    void step(int steps);
     int clamped(int value) const;
     void rewriteOutOfBounds();
     void layoutChildren();
@@ -117,6 +129,8 @@ private:
     QLineEdit *m_edit;
     SpinArrowButton *m_up;
     SpinArrowButton *m_down;
+    // Made when it first has something to say.
+    Announcer *m_announcer = nullptr;
     std::function<void()> m_beep;
     QString m_accessibleNote;
     // The text assistive technology was last told of.

@@ -1,4 +1,4 @@
-#include <display/DisplayError.h>
+#include <session/DisplayError.h>
 #include <utility>
 
 namespace display {

@@ -5,9 +5,9 @@
 // platform would give, and the contexts it hands out can be made to report a
 // reset, or to refuse to be made current. Everything else passes through.
 
-#include <display/DisplayDriver.h>
 #include <memory>
 #include <ostream>
+#include <session/DisplayDriver.h>
 #include <string>
 
 namespace fault {
@@ -63,6 +63,7 @@ public:
     HRESULT createDevice(IDirect3DRM &root, const D3DRMSURFACE &surface,
                          IDirect3DRMDevice2 **device) override;
     std::unique_ptr<vblank::VBlankClock> createVBlankClock(QWindow *window) override;
+    bool screenComposited(QWindow *window) override { return m_inner->screenComposited(window); }
 
 private:
     bool failing(Step step) const { return m_faults->failAt == step; }

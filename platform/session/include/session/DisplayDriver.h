@@ -1,11 +1,11 @@
 #pragma once
 
-#include <display/DrawingContext.h>
-#include <display/DrawingSurface.h>
-#include <display/RetainedLibrary.h>
 #include <memory>
 #include <offscreen/Failure.h>
 #include <retained/D3DRM.h>
+#include <session/DrawingContext.h>
+#include <session/DrawingSurface.h>
+#include <session/RetainedLibrary.h>
 #include <string>
 #include <vblank/VBlankClock.h>
 
@@ -64,6 +64,16 @@ public:
     }
     // What presentation waits on for the vertical blank of window's screen.
     virtual std::unique_ptr<vblank::VBlankClock> createVBlankClock(QWindow *window) = 0;
+    // Whether a compositor shows window's pictures on its screen now, in step with the
+    // screen's refresh (a Wayland compositor; an X11 compositing manager while one runs), so
+    // that a picture presented at once is shown whole. Asked at each present, so it follows a
+    // compositor coming and going: it must answer without a round trip. False by default:
+    // the picture goes straight to the screen.
+    virtual bool screenComposited(QWindow *window)
+    {
+        static_cast<void>(window);
+        return false;
+    }
 };
 
 } // namespace display

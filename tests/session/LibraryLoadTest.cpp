@@ -9,8 +9,6 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <condition_variable>
-#include <display/DisplayError.h>
-#include <display/DisplaySession.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <functional>
@@ -19,6 +17,8 @@
 #include <link.h>
 #include <mutex>
 #include <optional>
+#include <session/DisplayError.h>
+#include <session/DisplaySession.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -128,8 +128,7 @@ TEST_P(DamagedLibraryLoad, IsRefusedWithItsReasonInOneLine)
 }
 
 const DamageCase kDamageCases[] = {
-    {Damage::Truncated,
-     StartsWith("cut short at 4096 bytes, inside the load segment of ")},
+    {Damage::Truncated, StartsWith("cut short at 4096 bytes, inside the load segment of ")},
     {Damage::Fifo, Eq("not a regular file but a FIFO")},
     {Damage::Directory, Eq("not a regular file but a directory")},
     // Sound in itself, but another library than the one built with the program; its

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <display/DisplayDriver.h>
 #include <optional>
+#include <session/DisplayDriver.h>
 #include <string>
 #include <vector>
 
@@ -56,6 +56,9 @@ public:
     // told which that is (vblank::vblankClockFor); otherwise on the screen's
     // refresh-rate clock.
     std::unique_ptr<vblank::VBlankClock> createVBlankClock(QWindow *window) override;
+    // Wayland's compositor always; X11's compositing manager while one runs
+    // (display::screenComposited).
+    bool screenComposited(QWindow *window) override;
 
     // The path the library is loaded from: in the first of the directories
     // that holds the file, else in the first directory; empty when there is

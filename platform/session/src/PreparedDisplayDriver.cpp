@@ -1,11 +1,11 @@
 #include "EglDisplayDriver.h"
 
-#include <display/DrawingContext.h>
-#include <display/DrawingSurface.h>
-#include <display/PreparedDisplayDriver.h>
-#include <display/RetainedLibrary.h>
 #include <optional>
 #include <retained/RefPtr.h>
+#include <session/DrawingContext.h>
+#include <session/DrawingSurface.h>
+#include <session/PreparedDisplayDriver.h>
+#include <session/RetainedLibrary.h>
 #include <system_error>
 #include <utility>
 

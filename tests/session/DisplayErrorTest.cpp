@@ -4,9 +4,9 @@
 #include "MemoryRoom.h"
 
 #include <CaseName.h>
-#include <display/DisplayError.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <session/DisplayError.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>

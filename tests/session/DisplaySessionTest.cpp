@@ -7,10 +7,10 @@
 #include <CaseName.h>
 #include <RecordingDisplayDriver.h>
 #include <algorithm>
-#include <display/DisplayError.h>
-#include <display/DisplaySession.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <session/DisplayError.h>
+#include <session/DisplaySession.h>
 #include <string>
 #include <vector>
 
@@ -177,7 +177,7 @@ TEST_F(DisplaySessionTest, AClosedSessionDoesNothing)
 {
     session.render();
     session.clear();
-    session.waitForVBlank();
+    session.waitForVBlank(nullptr);
     EXPECT_FALSE(session.surfacesLost());
     EXPECT_FALSE(session.restoreSurfaces());
     EXPECT_FALSE(session.resizeSurfaces(64, 48));

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QImage>
-#include <display/DrawingSurface.h>
 #include <offscreen/PixelLayout.h>
+#include <session/DrawingSurface.h>
 
 namespace display {
 

@@ -2,6 +2,7 @@
 
 #include "MemoryRoom.h"
 #include "RetainedLibraryDigest.h"
+#include "ScreenCompositor.h"
 
 #include <QScreen>
 #include <QWindow>
@@ -203,6 +204,11 @@ std::unique_ptr<vblank::VBlankClock> EglDisplayDriver::createVBlankClock(QWindow
     if (screen == nullptr)
         return std::make_unique<vblank::VBlankClock>(0.0);
     return vblank::vblankClockFor({screen->name().toStdString(), screen->refreshRate()});
+}
+
+bool EglDisplayDriver::screenComposited(QWindow *window)
+{
+    return display::screenComposited(window);
 }
 
 } // namespace display

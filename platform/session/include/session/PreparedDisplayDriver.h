@@ -1,8 +1,8 @@
 #pragma once
 
-#include <display/DisplayDriver.h>
 #include <functional>
 #include <memory>
+#include <session/DisplayDriver.h>
 #include <string>
 #include <thread>
 
@@ -65,6 +65,7 @@ public:
     HRESULT createDevice(IDirect3DRM &root, const D3DRMSURFACE &surface,
                          IDirect3DRMDevice2 **device) override;
     std::unique_ptr<vblank::VBlankClock> createVBlankClock(QWindow *window) override;
+    bool screenComposited(QWindow *window) override { return m_inner->screenComposited(window); }
 
 private:
     struct Made;

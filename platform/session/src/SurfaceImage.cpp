@@ -1,4 +1,4 @@
-#include <display/SurfaceImage.h>
+#include <session/SurfaceImage.h>
 
 namespace display {
 

@@ -1,8 +1,8 @@
 #include "EglDisplayDriver.h"
 
 #include <cstdio>
-#include <display/DisplayError.h>
-#include <display/DisplaySession.h>
+#include <session/DisplayError.h>
+#include <session/DisplaySession.h>
 #include <string>
 #include <utility>
 
@@ -248,9 +248,9 @@ void DisplaySession::render()
     m_device->Update();
 }
 
-void DisplaySession::waitForVBlank()
+void DisplaySession::waitForVBlank(QWindow *window)
 {
-    if (m_open && m_vblank)
+    if (m_open && m_vblank && m_vblank->usesDrm() && !m_driver->screenComposited(window))
         m_vblank->wait();
 }
 

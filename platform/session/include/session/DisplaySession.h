@@ -1,12 +1,12 @@
 #pragma once
 
-#include <display/DisplayDriver.h>
-#include <display/DrawingContext.h>
-#include <display/DrawingSurface.h>
-#include <display/RetainedLibrary.h>
 #include <memory>
 #include <retained/D3DRM.h>
 #include <retained/RefPtr.h>
+#include <session/DisplayDriver.h>
+#include <session/DrawingContext.h>
+#include <session/DrawingSurface.h>
+#include <session/RetainedLibrary.h>
 #include <vblank/VBlankClock.h>
 
 class QWindow;
@@ -69,9 +69,13 @@ public:
     // The viewport's Clear, its Render of the scene frame and the device's
     // Update, in the session's context. Nothing while closed or lost.
     void render();
-    // Blocks until the next vertical blank of the window's screen; nothing
-    // while closed.
-    void waitForVBlank();
+    // Blocks until the next vertical blank of window's screen where that buys a picture
+    // shown whole: the clock waits on the blank of the DRM output that scans the screen out
+    // and no compositor shows the window (DisplayDriver::screenComposited). Elsewhere it
+    // returns at once: with no blank to wait for, or with a compositor that already shows
+    // each picture in step with the screen, the wait would only show it a frame later.
+    // Nothing while closed.
+    void waitForVBlank(QWindow *window);
     // The screen's refresh period the wait keeps to; that of 60 Hz while closed.
     std::chrono::steady_clock::duration refreshPeriod() const;
     // Releases every object: the viewport first, the library last.
