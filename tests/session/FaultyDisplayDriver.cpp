@@ -13,7 +13,10 @@ public:
         : m_inner(std::move(inner)), m_faults(std::move(faults))
     {
     }
-    bool makeCurrent() override { return m_inner->makeCurrent(); }
+    bool makeCurrent() override
+    {
+        return m_faults->failAt != Step::Current && m_inner->makeCurrent();
+    }
     void doneCurrent() override { m_inner->doneCurrent(); }
     bool wasReset() override { return m_faults->reset || m_inner->wasReset(); }
     display::DrawingContext &inner() { return *m_inner; }
@@ -28,8 +31,8 @@ private:
 void PrintTo(Step step, std::ostream *os)
 {
     static constexpr const char *names[] = {
-        "None",    "LoadLibrary",    "Display",     "Version", "Config",
-        "Context", "PrimarySurface", "BackSurface", "Root",    "Device"};
+        "None",    "LoadLibrary",    "Display",     "Version", "Config", "Context",
+        "Current", "PrimarySurface", "BackSurface", "Root",    "NoRoot", "Device"};
     *os << names[static_cast<int>(step)];
 }
 
@@ -105,6 +108,8 @@ HRESULT FaultyDisplayDriver::createRoot(display::RetainedLibrary &library, IDire
 {
     if (failing(Step::Root))
         return D3DRMERR_OUTOFMEMORY;
+    if (failing(Step::NoRoot))
+        return D3DRM_OK;
     return m_inner->createRoot(library, root);
 }
 

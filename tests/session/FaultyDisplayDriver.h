@@ -3,7 +3,7 @@
 // A decorator over any display driver that injects faults: one chosen step of
 // initialisation fails the way the platform would report it, with the cause the
 // platform would give, and the contexts it hands out can be made to report a
-// reset. Everything else passes through.
+// reset, or to refuse to be made current. Everything else passes through.
 
 #include <memory>
 #include <ostream>
@@ -20,9 +20,11 @@ enum class Step
     Version,        // the display or OpenGL is too old
     Config,         // no configuration at the desktop's depth
     Context,        // the drawing context cannot be made
+    Current,        // the drawing context is made but cannot be made current
     PrimarySurface, // the view has no on-screen target
     BackSurface,    // the back surface cannot be made
     Root,           // the library's entry point reports a failure
+    NoRoot,         // the library's entry point reports success and gives no root
     Device,         // the retained-mode device cannot be made
 };
 void PrintTo(Step step, std::ostream *os);

@@ -2,10 +2,12 @@
 
 // A display driver whose retained-mode library is the recording double: the
 // view initialises without EGL or a GPU, and every step lands in the double's
-// log beside the 3D calls. The context is a flag, the back surface a block of
-// memory, and the vertical-blank clock runs on the platform's own time, which
-// only its sleeps move on: tests wait for nothing. Its screen is scanned out by
-// a DRM output and shown by no compositor unless the platform says otherwise.
+// log beside the 3D calls. The context is a flag, current on one thread at a
+// time as a driver's is (a back surface made or released where its context is
+// not current says so in the log), the back surface a block of memory, and the
+// vertical-blank clock runs on the platform's own time, which only its sleeps
+// move on: tests wait for nothing. Its screen is scanned out by a DRM output
+// and shown by no compositor unless the platform says otherwise.
 
 #include "RecordingRetained.h"
 

@@ -24,7 +24,8 @@ TApplication &application()
     return *static_cast<TApplication *>(QCoreApplication::instance());
 }
 
-// A widget whose key handler records that it ran and then throws what it is told to.
+// A widget whose handlers of keys and of a plain event record that they ran and then throw
+// what they are told to.
 class ThrowingWidget : public QWidget
 {
 public:
@@ -37,6 +38,15 @@ protected:
         ++handled;
         if (thrower)
             thrower();
+    }
+    bool event(QEvent *event) override
+    {
+        if (event->type() != QEvent::User)
+            return QWidget::event(event);
+        ++handled;
+        if (thrower)
+            thrower();
+        return true;
     }
 };
 
@@ -52,7 +62,10 @@ class ErrorBox : public ::testing::TestWithParam<ErrorCase>
 };
 
 // The last resort: an exception that escapes an event's delivery (here a widget's own event
-// handler, outside any handler boundary) still reaches the box.
+// handler, outside any handler boundary) still reaches the box. A plain event carries it:
+// Qt's frames that deliver a key hold the receiver by a guard of their own, which an
+// exception unwinding them (Qt is built without exceptions) would leave counted for ever, a
+// leak of Qt's that the sanitizer pass would see.
 TEST_P(ErrorBox, ShowsTheEscapedErrorAndTheProgramGoesOn)
 {
     ThrowingWidget widget;
@@ -60,7 +73,8 @@ TEST_P(ErrorBox, ShowsTheEscapedErrorAndTheProgramGoesOn)
     widget.show();
     ErrorBoxCloser closer;
 
-    QTest::keyClick(&widget, Qt::Key_A);
+    QEvent user(QEvent::User);
+    QCoreApplication::sendEvent(&widget, &user);
 
     ASSERT_TRUE(closer.shown().has_value()) << "no error box appeared";
     const ShownBox &box = *closer.shown();
@@ -140,6 +154,19 @@ TEST(ApplicationObject, TitleIsTheExecutableNameAndNamesFormsWithoutTouchingCapt
     form.setWindowTitle("Form1");
     EXPECT_EQ(form.windowIconText(), "toolkit_application_test");
     EXPECT_EQ(form.windowTitle(), "Form1");
+}
+
+// Once the application object stands, Qt's messages go on to standard error as Qt prints
+// them, and the program with them: only a thread Qt could not start ends it.
+TEST(ApplicationObject, QtsMessagesArePrintedAndTheProgramGoesOn)
+{
+    ::testing::internal::CaptureStderr();
+    qWarning("QThread::wait: a warning that names a thread but refuses none");
+    qWarning("a plain warning");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("a warning that names a thread but refuses none"), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("a plain warning"), std::string::npos) << said;
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "EglDisplayDriver.h"
 
+#include "MemoryRoom.h"
 #include "RetainedLibraryDigest.h"
 #include "ScreenCompositor.h"
 
 #include <QScreen>
 #include <QWindow>
+#include <cstdio>
 #include <filesystem>
 #include <loader/LibraryFile.h>
 #include <loader/LibraryLocation.h>
@@ -12,6 +14,7 @@
 #include <offscreen/BackSurface.h>
 #include <offscreen/Context.h>
 #include <offscreen/RasterizerThreads.h>
+#include <offscreen/ShaderCache.h>
 #include <retained/SurfaceDescription.h>
 #include <vblank/ScreenVBlank.h>
 
@@ -143,14 +146,22 @@ std::unique_ptr<RetainedLibrary> EglDisplayDriver::loadRetainedMode(std::string 
 void EglDisplayDriver::fitToPicture(int width, int height)
 {
     offscreen::chooseRasterizerThreads(width, height);
+    // A full disk costs the shader cache, not the program.
+    if (const std::string fault = offscreen::keepShaderCacheOffAFullDisk(); !fault.empty())
+        std::fprintf(stderr, "%s\n", fault.c_str());
 }
 
 std::unique_ptr<DrawingContext> EglDisplayDriver::createContext(offscreen::Failure *failure,
                                                                 std::string *cause)
 {
     auto context = offscreen::Context::create(failure, cause);
-    if (!context)
+    if (!context) {
+        // Loading and starting the driver take memory; a version or a configuration it
+        // does not offer is its answer, whatever the memory.
+        if (*failure == offscreen::Failure::Display || *failure == offscreen::Failure::Context)
+            *cause += memoryNote(memoryRoomNow());
         return nullptr;
+    }
     return std::make_unique<OffscreenDrawingContext>(std::move(context));
 }
 

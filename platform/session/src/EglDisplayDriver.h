@@ -35,7 +35,9 @@ public:
     std::string libraryFileName() const override { return m_libraryFileName; }
     // Chooses the software rasterizer's threads for the picture
     // (offscreen::chooseRasterizerThreads): the user's LP_NUM_THREADS stands,
-    // and it counts only before the process's first display is opened.
+    // and it counts only before the process's first display is opened. Turns
+    // the shader cache off when its file system is full
+    // (offscreen::keepShaderCacheOffAFullDisk), saying so on standard error.
     void fitToPicture(int width, int height) override;
     // Loads the library by its absolute path, so no search path or
     // environment variable decides which code is loaded. A file that is

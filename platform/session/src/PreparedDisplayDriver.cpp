@@ -6,6 +6,7 @@
 #include <session/DrawingSurface.h>
 #include <session/PreparedDisplayDriver.h>
 #include <session/RetainedLibrary.h>
+#include <system_error>
 #include <utility>
 
 namespace display {
@@ -141,18 +142,24 @@ std::unique_ptr<PreparedDisplayDriver> PreparedDisplayDriver::forPlatform(int wi
                                                    height, wantDepth);
 }
 
-void PreparedDisplayDriver::start()
+void PreparedDisplayDriver::start(const ThreadStart &startThread)
 {
     if (m_started || !m_made)
         return;
     m_started = true;
-    m_thread = std::jthread([made = m_made.get(), driver = m_inner.get()](std::stop_token stop) {
+    auto work = [made = m_made.get(), driver = m_inner.get()](std::stop_token stop) {
         try {
             made->makeAhead(*driver, stop);
         } catch (...) {
             // The steps not reached are made by the set-up, which reports what they throw.
         }
-    });
+    };
+    try {
+        m_thread = startThread ? startThread(work) : std::jthread(work);
+    } catch (const std::system_error &) {
+        // No thread to be had (the limits on threads or memory are reached): the set-up
+        // makes every object itself, on its own thread, as without this driver.
+    }
 }
 
 PreparedDisplayDriver::~PreparedDisplayDriver()

@@ -27,9 +27,9 @@ public:
     // The retained-mode library's file name, as messages name it.
     virtual std::string libraryFileName() const = 0;
     // Tells the driver, before its first context, the size in pixels of the
-    // pictures it is about to draw, so it can fit how it draws to them (the
-    // real platform chooses the software rasterizer's threads). Nothing by
-    // default.
+    // pictures it is about to draw, so it can fit how it draws to them and to
+    // the machine (the real platform chooses the software rasterizer's threads,
+    // and goes without its shader cache on a full disk). Nothing by default.
     virtual void fitToPicture(int width, int height)
     {
         static_cast<void>(width);

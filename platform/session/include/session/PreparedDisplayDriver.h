@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <session/DisplayDriver.h>
 #include <string>
@@ -35,9 +36,14 @@ public:
     // Over the real platform's driver, as a view makes by default.
     static std::unique_ptr<PreparedDisplayDriver> forPlatform(int width, int height,
                                                               bool wantDepth);
-    // Starts the thread; nothing after the first call. Until then (or if never)
-    // every step is the inner driver's, made when asked.
-    void start();
+    // Starts a thread running work, as std::jthread's constructor does, which
+    // throws std::system_error when the system refuses one.
+    using ThreadStart = std::function<std::jthread(std::function<void(std::stop_token)> work)>;
+    // Starts the thread, through startThread (std::jthread's by default);
+    // nothing after the first call. Until then, if never, or when no thread can
+    // be had, every step is the inner driver's, made when asked: nothing waits
+    // for a thread that never started.
+    void start(const ThreadStart &startThread = nullptr);
     // Asks the thread to stop after the step it is in, waits for it, and
     // releases whatever was not taken.
     ~PreparedDisplayDriver() override;
