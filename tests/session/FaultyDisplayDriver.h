@@ -52,16 +52,15 @@ public:
 
     std::string libraryFileName() const override { return m_inner->libraryFileName(); }
     void fitToPicture(int width, int height) override { m_inner->fitToPicture(width, height); }
-    std::unique_ptr<display::RetainedLibrary> loadRetainedMode(std::string *cause) override;
-    std::unique_ptr<display::DrawingContext> createContext(offscreen::Failure *failure,
-                                                           std::string *cause) override;
-    bool openPrimarySurface(QWindow *window, std::string *cause) override;
-    std::unique_ptr<display::DrawingSurface>
-    createBackSurface(display::DrawingContext &context, int width, int height, bool wantDepth,
-                      offscreen::Failure *failure, std::string *cause) override;
-    HRESULT createRoot(display::RetainedLibrary &library, IDirect3DRM **root) override;
-    HRESULT createDevice(IDirect3DRM &root, const D3DRMSURFACE &surface,
-                         IDirect3DRMDevice2 **device) override;
+    display::StepResult<std::unique_ptr<display::RetainedLibrary>> loadRetainedMode() override;
+    display::StepResult<std::unique_ptr<display::DrawingContext>> createContext() override;
+    display::StepResult<display::Done> openPrimarySurface(QWindow *window) override;
+    display::StepResult<std::unique_ptr<display::DrawingSurface>>
+    createBackSurface(display::DrawingContext &context, int width, int height,
+                      bool wantDepth) override;
+    display::StepResult<RefPtr<IDirect3DRM>> createRoot(display::RetainedLibrary &library) override;
+    display::StepResult<RefPtr<IDirect3DRMDevice2>>
+    createDevice(IDirect3DRM &root, const D3DRMSURFACE &surface) override;
     std::unique_ptr<vblank::VBlankClock> createVBlankClock(QWindow *window) override;
     bool screenComposited(QWindow *window) override { return m_inner->screenComposited(window); }
 

@@ -44,39 +44,38 @@ public:
         note("fitToPicture");
         m_inner->fitToPicture(width, height);
     }
-    std::unique_ptr<display::RetainedLibrary> loadRetainedMode(std::string *cause) override
+    display::StepResult<std::unique_ptr<display::RetainedLibrary>> loadRetainedMode() override
     {
         note("loadRetainedMode");
-        return m_inner->loadRetainedMode(cause);
+        return m_inner->loadRetainedMode();
     }
-    std::unique_ptr<display::DrawingContext> createContext(offscreen::Failure *failure,
-                                                           std::string *cause) override
+    display::StepResult<std::unique_ptr<display::DrawingContext>> createContext() override
     {
         note("createContext");
-        return m_inner->createContext(failure, cause);
+        return m_inner->createContext();
     }
-    bool openPrimarySurface(QWindow *window, std::string *cause) override
+    display::StepResult<display::Done> openPrimarySurface(QWindow *window) override
     {
         note("openPrimarySurface");
-        return m_inner->openPrimarySurface(window, cause);
+        return m_inner->openPrimarySurface(window);
     }
-    std::unique_ptr<display::DrawingSurface>
-    createBackSurface(display::DrawingContext &context, int width, int height, bool wantDepth,
-                      offscreen::Failure *failure, std::string *cause) override
+    display::StepResult<std::unique_ptr<display::DrawingSurface>>
+    createBackSurface(display::DrawingContext &context, int width, int height,
+                      bool wantDepth) override
     {
         note("createBackSurface");
-        return m_inner->createBackSurface(context, width, height, wantDepth, failure, cause);
+        return m_inner->createBackSurface(context, width, height, wantDepth);
     }
-    HRESULT createRoot(display::RetainedLibrary &library, IDirect3DRM **root) override
+    display::StepResult<RefPtr<IDirect3DRM>> createRoot(display::RetainedLibrary &library) override
     {
         note("createRoot");
-        return m_inner->createRoot(library, root);
+        return m_inner->createRoot(library);
     }
-    HRESULT createDevice(IDirect3DRM &root, const D3DRMSURFACE &surface,
-                         IDirect3DRMDevice2 **device) override
+    display::StepResult<RefPtr<IDirect3DRMDevice2>>
+    createDevice(IDirect3DRM &root, const D3DRMSURFACE &surface) override
     {
         note("createDevice");
-        return m_inner->createDevice(root, surface, device);
+        return m_inner->createDevice(root, surface);
     }
     std::unique_ptr<vblank::VBlankClock> createVBlankClock(QWindow *window) override
     {

@@ -128,42 +128,39 @@ RecordingDisplayDriver::RecordingDisplayDriver(std::shared_ptr<Log> log, bool ha
     m_platform->hardware = hardware;
 }
 
-std::unique_ptr<display::RetainedLibrary>
-RecordingDisplayDriver::loadRetainedMode(std::string *cause)
+display::StepResult<std::unique_ptr<display::RetainedLibrary>>
+RecordingDisplayDriver::loadRetainedMode()
 {
     if (m_libraryMissing) {
         m_log->add("driver.loadRetainedMode() failed");
-        *cause = "/recorded/" + m_platform->libraryFileName +
-                 ": cannot be opened: No such file or directory";
-        return nullptr;
+        return display::StepFailure{{},
+                                    "/recorded/" + m_platform->libraryFileName +
+                                        ": cannot be opened: No such file or directory"};
     }
     auto library = std::make_unique<RecordingLibrary>(m_log, m_platform);
     m_log->add("driver.loadRetainedMode(" + library->name() + ")");
     return library;
 }
 
-std::unique_ptr<display::DrawingContext>
-RecordingDisplayDriver::createContext(offscreen::Failure *failure, std::string *)
+display::StepResult<std::unique_ptr<display::DrawingContext>>
+RecordingDisplayDriver::createContext()
 {
-    *failure = offscreen::Failure::None;
     m_platform->contextReset = false;
     auto context = std::make_unique<Context>(m_log, m_platform);
     m_log->add("driver.createContext(" + context->name() + ")");
     return context;
 }
 
-bool RecordingDisplayDriver::openPrimarySurface(QWindow *, std::string *)
+display::StepResult<display::Done> RecordingDisplayDriver::openPrimarySurface(QWindow *)
 {
     m_log->add("driver.openPrimarySurface()");
-    return true;
+    return display::Done{};
 }
 
-std::unique_ptr<display::DrawingSurface>
+display::StepResult<std::unique_ptr<display::DrawingSurface>>
 RecordingDisplayDriver::createBackSurface(display::DrawingContext &context, int width, int height,
-                                          bool wantDepth, offscreen::Failure *failure,
-                                          std::string *)
+                                          bool wantDepth)
 {
-    *failure = offscreen::Failure::None;
     const auto *own = dynamic_cast<const Context *>(&context);
     auto surface = std::make_unique<Surface>(m_log, own, width, height,
                                              wantDepth && m_platform->depthAvailable ? 24 : 0,
@@ -173,14 +170,14 @@ RecordingDisplayDriver::createBackSurface(display::DrawingContext &context, int 
     return surface;
 }
 
-HRESULT RecordingDisplayDriver::createDevice(IDirect3DRM &root, const D3DRMSURFACE &surface,
-                                             IDirect3DRMDevice2 **device)
+display::StepResult<RefPtr<IDirect3DRMDevice2>>
+RecordingDisplayDriver::createDevice(IDirect3DRM &root, const D3DRMSURFACE &surface)
 {
-    const HRESULT result = root.CreateDeviceFromSurface(&surface, device);
-    if (result == D3DRM_OK)
-        if (auto *recorded = dynamic_cast<Device *>(*device))
+    auto device = DisplayDriver::createDevice(root, surface);
+    if (device && *device)
+        if (auto *recorded = dynamic_cast<Device *>(device->get()))
             recorded->setHardware(m_platform->hardware);
-    return result;
+    return device;
 }
 
 namespace {

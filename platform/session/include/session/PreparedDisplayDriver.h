@@ -53,17 +53,14 @@ public:
     std::string libraryFileName() const override { return m_libraryFileName; }
     // The size was told before the context was made; another changes nothing.
     void fitToPicture(int width, int height) override;
-    std::unique_ptr<RetainedLibrary> loadRetainedMode(std::string *cause) override;
-    std::unique_ptr<DrawingContext> createContext(offscreen::Failure *failure,
-                                                  std::string *cause) override;
-    bool openPrimarySurface(QWindow *window, std::string *cause) override;
-    std::unique_ptr<DrawingSurface> createBackSurface(DrawingContext &context, int width,
-                                                      int height, bool wantDepth,
-                                                      offscreen::Failure *failure,
-                                                      std::string *cause) override;
-    HRESULT createRoot(RetainedLibrary &library, IDirect3DRM **root) override;
-    HRESULT createDevice(IDirect3DRM &root, const D3DRMSURFACE &surface,
-                         IDirect3DRMDevice2 **device) override;
+    StepResult<std::unique_ptr<RetainedLibrary>> loadRetainedMode() override;
+    StepResult<std::unique_ptr<DrawingContext>> createContext() override;
+    StepResult<Done> openPrimarySurface(QWindow *window) override;
+    StepResult<std::unique_ptr<DrawingSurface>>
+    createBackSurface(DrawingContext &context, int width, int height, bool wantDepth) override;
+    StepResult<RefPtr<IDirect3DRM>> createRoot(RetainedLibrary &library) override;
+    StepResult<RefPtr<IDirect3DRMDevice2>> createDevice(IDirect3DRM &root,
+                                                        const D3DRMSURFACE &surface) override;
     std::unique_ptr<vblank::VBlankClock> createVBlankClock(QWindow *window) override;
     bool screenComposited(QWindow *window) override { return m_inner->screenComposited(window); }
 
