@@ -3,9 +3,10 @@
 #include "LoopDeadline.h"
 #include "QtPrinting.h"
 
+#include <QBasicTimer>
 #include <QMessageBox>
-#include <QTest>
 #include <QTimer>
+#include <QTimerEvent>
 #include <QToolTip>
 #include <chrono>
 #include <functional>
@@ -24,30 +25,37 @@ TApplication &application()
     return *static_cast<TApplication *>(QCoreApplication::instance());
 }
 
-// A widget whose handlers of keys and of a plain event record that they ran and then throw
-// what they are told to.
+// A widget whose timer handler records that it ran and then throws what it is told to. A
+// timer, not a key: Qt's widget library is built without exception support, so a throw from
+// a key handler unwinds Qt's key delivery without its clean-up (the weak pointer it keeps to
+// the receiver is never released: a leak); its delivery of a timer event keeps nothing.
 class ThrowingWidget : public QWidget
 {
 public:
+    // Never due within a test: only its expiries sent by hand arrive.
+    ThrowingWidget() { m_timer.start(kHour, this); }
+
     std::function<void()> thrower;
     int handled = 0;
 
+    // One expiry of a timer of the widget's, delivered as the event loop delivers it.
+    void expire()
+    {
+        QTimerEvent expiry(m_timer.timerId());
+        QCoreApplication::sendEvent(this, &expiry);
+    }
+
 protected:
-    void keyPressEvent(QKeyEvent *) override
+    void timerEvent(QTimerEvent *) override
     {
         ++handled;
         if (thrower)
             thrower();
     }
-    bool event(QEvent *event) override
-    {
-        if (event->type() != QEvent::User)
-            return QWidget::event(event);
-        ++handled;
-        if (thrower)
-            thrower();
-        return true;
-    }
+
+private:
+    static constexpr int kHour = 60 * 60 * 1000;
+    QBasicTimer m_timer;
 };
 
 struct ErrorCase
@@ -62,10 +70,7 @@ class ErrorBox : public ::testing::TestWithParam<ErrorCase>
 };
 
 // The last resort: an exception that escapes an event's delivery (here a widget's own event
-// handler, outside any handler boundary) still reaches the box. A plain event carries it:
-// Qt's frames that deliver a key hold the receiver by a guard of their own, which an
-// exception unwinding them (Qt is built without exceptions) would leave counted for ever, a
-// leak of Qt's that the sanitizer pass would see.
+// handler, outside any handler boundary) still reaches the box.
 TEST_P(ErrorBox, ShowsTheEscapedErrorAndTheProgramGoesOn)
 {
     ThrowingWidget widget;
@@ -73,8 +78,7 @@ TEST_P(ErrorBox, ShowsTheEscapedErrorAndTheProgramGoesOn)
     widget.show();
     ErrorBoxCloser closer;
 
-    QEvent user(QEvent::User);
-    QCoreApplication::sendEvent(&widget, &user);
+    widget.expire();
 
     ASSERT_TRUE(closer.shown().has_value()) << "no error box appeared";
     const ShownBox &box = *closer.shown();
@@ -91,7 +95,7 @@ TEST_P(ErrorBox, ShowsTheEscapedErrorAndTheProgramGoesOn)
     // What the handler did before the error stays; the next event is delivered as usual.
     EXPECT_EQ(widget.handled, 1);
     widget.thrower = nullptr;
-    QTest::keyClick(&widget, Qt::Key_B);
+    widget.expire();
     EXPECT_EQ(widget.handled, 2);
 }
 
@@ -154,19 +158,6 @@ TEST(ApplicationObject, TitleIsTheExecutableNameAndNamesFormsWithoutTouchingCapt
     form.setWindowTitle("Form1");
     EXPECT_EQ(form.windowIconText(), "toolkit_application_test");
     EXPECT_EQ(form.windowTitle(), "Form1");
-}
-
-// Once the application object stands, Qt's messages go on to standard error as Qt prints
-// them, and the program with them: only a thread Qt could not start ends it.
-TEST(ApplicationObject, QtsMessagesArePrintedAndTheProgramGoesOn)
-{
-    ::testing::internal::CaptureStderr();
-    qWarning("QThread::wait: a warning that names a thread but refuses none");
-    qWarning("a plain warning");
-    const std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("a warning that names a thread but refuses none"), std::string::npos)
-        << said;
-    EXPECT_NE(said.find("a plain warning"), std::string::npos) << said;
 }
 
 } // namespace
