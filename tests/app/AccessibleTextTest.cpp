@@ -75,7 +75,7 @@ TEST_P(AccessibleControl, HasItsNameAndDescription)
         // What the tooltip says of the value follows the description: the spin edit
         // takes the focus and is announced with it.
         const std::string note =
-            spin->toolTip().isEmpty() ? "" : " " + spin->toolTip().toStdString();
+            spin->toolTip().isEmpty() ? "" : (u' ' + spin->toolTip()).toStdString();
         EXPECT_EQ(accessibleText(spin, QAccessible::Description), c.description + note);
         // Its line edit, should a screen reader meet it, reads the same.
         EXPECT_EQ(accessibleText(spin->lineEdit(), QAccessible::Name), c.name);

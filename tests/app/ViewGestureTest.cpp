@@ -5,18 +5,21 @@
 
 #include "RecordingWindow.h"
 
-#include <camera/CameraValues.h>
 #include <CaseName.h>
+#include <EventCounter.h>
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPointingDevice>
 #include <ViewHand.h>
+#include <camera/CameraValues.h>
 #include <chrono>
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <optional>
+#include <qpa/qwindowsysteminterface.h>
 #include <string>
 #include <toolkit/SpinArrowButton.h>
 #include <toolkit/TButton.h>
@@ -229,6 +232,11 @@ const SequenceCase kSequences[] = {
      {press({200, 150}), key(Qt::Key_Shift, Qt::ShiftModifier), moveTo({260, 190}),
       release({260, 190})},
      Effect::Turns},
+    // The window system gives a double click's second press as a double click.
+    {"ADragFromADoubleClicksSecondPress",
+     {press({200, 150}), release({200, 150}), press({200, 150}), moveTo({260, 190}),
+      release({260, 190})},
+     Effect::Turns},
 };
 
 class GestureSequence : public ViewGestures, public ::testing::WithParamInterface<SequenceCase>
@@ -384,6 +392,91 @@ TEST_P(ViewKeys, WithTheFocusTurnMoveAndBringTheCameraNearer)
 
 INSTANTIATE_TEST_SUITE_P(Keys, ViewKeys, ::testing::ValuesIn(kKeys), CaseName());
 
+// Tab, and every other key the view does not take, goes on to the window as keys do.
+TEST_F(ViewGestures, AKeyNotTheViewsGoesOnToTheWindow)
+{
+    showAt(kAhead);
+    focusTheView();
+    send(key(Qt::Key_Tab));
+    EXPECT_NE(QApplication::focusWidget(), form->dxdraw) << "Tab moves the focus on";
+    EXPECT_EQ(shown(), kAhead);
+}
+
+// What takes the hand away from the view in the middle of a drag: the drag ends there, and
+// the view is free for the wheel afterwards.
+enum class TakenBy
+{
+    ModalWindow, // the error box of a failed step, or any modal window: pointer and keys
+    FocusGoing,  // the keys go elsewhere (another window, a shortcut)
+};
+
+struct InterruptionCase
+{
+    const char *name;
+    TakenBy takenBy;
+    bool byFinger; // a finger's drag or a button's
+    // Another window is active: the drag's press gives the view no keys (a click into a
+    // window the window manager has not yet raised).
+    bool anotherWindowActive = false;
+};
+
+class DragInterrupted : public ViewGestures, public ::testing::WithParamInterface<InterruptionCase>
+{
+};
+
+TEST_P(DragInterrupted, EndsTheDragAndLeavesTheViewFree)
+{
+    const InterruptionCase &c = GetParam();
+    const std::unique_ptr<QPointingDevice> screen(
+        QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen));
+    showAt(kAhead);
+    QWidget other;
+    if (c.anotherWindowActive) {
+        other.show();
+        QApplication::setActiveWindow(&other);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    }
+    if (c.byFinger) {
+        QTest::touchEvent(form->dxdraw, screen.get()).press(0, {200, 150});
+        QTest::touchEvent(form->dxdraw, screen.get()).move(0, {260, 190});
+    } else {
+        send({press({200, 150}), moveTo({260, 190})});
+    }
+    const CameraValues turned = shown();
+    ASSERT_NE(turned, kAhead);
+    if (c.takenBy == TakenBy::ModalWindow) {
+        QDialog modal(form.get());
+        modal.setModal(true);
+        modal.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&modal));
+    } else {
+        form->Button1->setFocus(Qt::ActiveWindowFocusReason);
+        // Still held, and moved on: nothing turns any more.
+        if (c.byFinger)
+            QTest::touchEvent(form->dxdraw, screen.get()).move(0, {300, 220});
+        else
+            send(moveTo({300, 220}));
+        EXPECT_EQ(shown(), turned);
+    }
+    // Let go where the view does not see it.
+    if (!c.byFinger)
+        hand().letGo(Qt::LeftButton);
+    QApplication::processEvents();
+    send(wheel(120));
+    EXPECT_EQ(shown().direction, turned.direction);
+    EXPECT_NE(shown().position, turned.position) << "the wheel took the camera nearer";
+}
+
+const InterruptionCase kInterruptions[] = {
+    {"AModalWindowEndsAButtonsDrag", TakenBy::ModalWindow, false},
+    {"AModalWindowEndsAFingersDrag", TakenBy::ModalWindow, true},
+    {"TheFocusGoingEndsAButtonsDrag", TakenBy::FocusGoing, false},
+    {"AModalWindowEndsADragInAWindowNotActive", TakenBy::ModalWindow, false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Interruptions, DragInterrupted, ::testing::ValuesIn(kInterruptions),
+                         CaseName());
+
 TEST_F(ViewGestures, WithoutTheFocusTheArrowsStepTheSpinEditThatHasIt)
 {
     showAt(kAhead);
@@ -450,6 +543,43 @@ TEST_F(ViewGestures, TwoFingersOnATouchScreenPinchAndOneTurns)
     EXPECT_EQ(rendersSince(), 1);
 }
 
+// A touchpad's fingers move the pointer, scroll and pinch through events of their own (the
+// window system's pointer: Qt makes no mouse events of its points): their points turn
+// nothing.
+TEST_F(ViewGestures, ATouchpadsFingersAreNoTouchScreens)
+{
+    showAt(kAhead);
+    const std::unique_ptr<QPointingDevice> pad(QTest::createTouchDevice(
+        QInputDevice::DeviceType::TouchPad,
+        QInputDevice::Capability::Position | QInputDevice::Capability::MouseEmulation));
+    QTest::touchEvent(form->dxdraw, pad.get()).press(0, {200, 150});
+    QTest::touchEvent(form->dxdraw, pad.get()).move(0, {260, 150});
+    QTest::touchEvent(form->dxdraw, pad.get()).release(0, {260, 150});
+    EXPECT_EQ(shown(), kAhead);
+    EXPECT_TRUE(m_changes.empty());
+}
+
+// The window system takes the touch back (a system gesture, another window): the finger's
+// drag ends, and the next touch is a new one.
+TEST_F(ViewGestures, ACancelledTouchEndsItsDragAndTheNextTouchTurnsAfresh)
+{
+    showAt(kAhead);
+    const std::unique_ptr<QPointingDevice> device(
+        QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen));
+    QTest::touchEvent(form->dxdraw, device.get()).press(0, {200, 150});
+    QTest::touchEvent(form->dxdraw, device.get()).move(0, {260, 150});
+    const CameraValues turned = shown();
+    ASSERT_NE(turned, kAhead);
+    QWindowSystemInterface::handleTouchCancelEvent(form->windowHandle(), device.get());
+    QWindowSystemInterface::flushWindowSystemEvents();
+    mark();
+    QTest::touchEvent(form->dxdraw, device.get()).press(0, {240, 150});
+    QTest::touchEvent(form->dxdraw, device.get()).move(0, {300, 150});
+    QTest::touchEvent(form->dxdraw, device.get()).release(0, {300, 150});
+    EXPECT_NE(shown(), turned) << "the new touch turned the camera";
+    EXPECT_EQ(rendersSince(), 1) << "its landing is no step of the drag before";
+}
+
 TEST_F(ViewGestures, NothingBeforeTheViewIsInitialised)
 {
     form->dxdraw->setAutoInitialize(false);
@@ -479,6 +609,44 @@ TEST_F(ViewGestures, NothingAfterAFailureAndNoMessage)
     EXPECT_EQ(log->texts(), std::vector<std::string>{"driver.loadRetainedMode() failed"});
 }
 
+// A failed view takes none of the hand's input: each event goes on, as over any widget, to
+// the window, the keys too once a click gave the view the focus.
+TEST_F(ViewGestures, AfterAFailureEveryEventGoesOnToTheWindow)
+{
+    m_driver->setLibraryMissing(true);
+    EXPECT_THROW(form->dxdraw->Initialize(), std::exception);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const QEvent::Type types[] = {QEvent::MouseButtonPress, QEvent::MouseMove,
+                                  QEvent::MouseButtonRelease, QEvent::Wheel, QEvent::KeyPress};
+    std::vector<std::unique_ptr<EventCounter>> reaching;
+    for (const QEvent::Type type : types) {
+        reaching.push_back(std::make_unique<EventCounter>(type));
+        form->installEventFilter(reaching.back().get());
+    }
+    send({press({200, 150}), moveTo({260, 190}), release({260, 190}), wheel(120)});
+    ASSERT_EQ(QApplication::focusWidget(), form->dxdraw) << "the click gave it the keys";
+    send(key(Qt::Key_Left));
+    for (std::size_t i = 0; i < reaching.size(); ++i)
+        EXPECT_EQ(reaching[i]->count, 1) << "event type " << types[i];
+    for (const auto &counter : reaching)
+        form->removeEventFilter(counter.get());
+}
+
+// Lifting one finger of two, wherever the touch screen last saw it, is no step of the pinch.
+TEST_F(ViewGestures, LiftingAFingerOfAPinchIsNoPinchStep)
+{
+    showAt(kAhead);
+    const std::unique_ptr<QPointingDevice> device(
+        QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen));
+    QTest::touchEvent(form->dxdraw, device.get()).press(0, {214, 188}).press(1, {314, 188});
+    QTest::touchEvent(form->dxdraw, device.get()).stationary(0).release(1, {414, 188});
+    QTest::touchEvent(form->dxdraw, device.get()).release(0, {214, 188});
+    EXPECT_EQ(shown(), kAhead);
+    EXPECT_EQ(rendersSince(), 0);
+}
+
 TEST_F(ViewGestures, NothingWhileTheViewIsDisabledAndAgainOnceEnabled)
 {
     showAt(kAhead);
@@ -497,16 +665,45 @@ TEST_F(ViewGestures, NothingWhileTheViewIsDisabledAndAgainOnceEnabled)
     EXPECT_NE(shown(), kAhead);
 }
 
-TEST_F(ViewGestures, NothingWhileAnArrowButtonIsHeld)
+// A gesture goes from the camera in effect, as its frame says it is: a frame that cannot
+// say, at the set-up (where the start camera for Home is taken) or now, is not guessed at.
+TEST_F(ViewGestures, NothingWhileTheCameraFrameCannotSayWhereItIs)
 {
     showAt(kAhead);
-    SpinArrowButton &up = *form->sz->upButton();
-    QTest::mousePress(&up, Qt::LeftButton, {}, up.rect().center());
-    ASSERT_TRUE(up.isDown());
-    send({wheel(120), pinch(0.5)});
+    *platform->rootFaults.framesRefuseReads = true;
+    send({wheel(120), press({200, 150}), moveTo({260, 190}), release({260, 190})});
     EXPECT_EQ(shown(), kAhead);
-    QTest::mouseRelease(&up, Qt::LeftButton, {}, up.rect().center());
-    EXPECT_EQ(shown().position, glm::ivec3(0, 0, 1)) << "the click's own step";
+    EXPECT_EQ(rendersSince(), 0);
+    *platform->rootFaults.framesRefuseReads = false;
+    send(wheel(120));
+    EXPECT_NE(shown(), kAhead) << "once it says again";
+}
+
+TEST_F(ViewGestures, NothingWhenTheSetUpCouldNotTakeTheStartCamera)
+{
+    *platform->rootFaults.framesRefuseReads = true;
+    show();
+    *platform->rootFaults.framesRefuseReads = false;
+    mark();
+    send({wheel(120), pinch(0.5), press({200, 150}), moveTo({260, 190}), release({260, 190})});
+    EXPECT_EQ(shown(), CameraValues{});
+    EXPECT_TRUE(m_changes.empty());
+    EXPECT_EQ(rendersSince(), 0);
+}
+
+TEST_F(ViewGestures, NothingWhileAnArrowButtonIsHeld)
+{
+    // Either arrow of any spin edit: here sz's, whose click steps the camera along z.
+    for (const bool upwards : {true, false}) {
+        showAt(kAhead);
+        SpinArrowButton &arrow = upwards ? *form->sz->upButton() : *form->sz->downButton();
+        QTest::mousePress(&arrow, Qt::LeftButton, {}, arrow.rect().center());
+        ASSERT_TRUE(arrow.isDown());
+        send({wheel(120), pinch(0.5)});
+        EXPECT_EQ(shown(), kAhead) << (upwards ? "up" : "down");
+        QTest::mouseRelease(&arrow, Qt::LeftButton, {}, arrow.rect().center());
+        EXPECT_EQ(shown().position, glm::ivec3(0, 0, upwards ? 1 : -1)) << "the click's own step";
+    }
 }
 
 } // namespace

@@ -300,6 +300,57 @@ const PanCase kPans[] = {
      {0, 2, 0},
      {0, 1, 0}},
     {"FarAcrossTheView", kAhead, {264, 188}, {520, 370}, {0, 0, 14}, {0, 0, 1}},
+    // Beside the box, level with it: the point grabbed is on the plane of its centre.
+    {"BesideTheBoxOnTheCentresPlane", kAhead, {40, 188}, {90, 200}, kCentre, {0, 0, 1}},
+    // From the middle of the view, looking along a face's plane or past the box.
+    {"AlongTheRightFacesPlane",
+     values({20, 0, 0}, {0, 0, 10}, {0, 10, 0}),
+     {264.5, 188.5},
+     {300, 200},
+     {0, 0, 14},
+     {0, 0, 1}},
+    {"AlongTheLeftFacesPlane",
+     values({-20, 0, 0}, {0, 0, 10}, {0, 10, 0}),
+     {264.5, 188.5},
+     {300, 200},
+     {0, 0, 14},
+     {0, 0, 1}},
+    {"PastTheBox",
+     values({50, 0, 0}, {0, 0, 10}, {0, 10, 0}),
+     {264.5, 188.5},
+     {300, 200},
+     kCentre,
+     {0, 0, 1}},
+    // The front face exactly at the front plane's distance.
+    {"AUnitBeforeTheFace",
+     values({0, 0, 130}, {0, 0, 10}, {0, 10, 0}),
+     {264, 188},
+     {280, 200},
+     {0, 0, 14},
+     {0, 0, 1}},
+    // Turned about the view: the up vector stays as typed.
+    {"WithATiltedUpVector",
+     values({0, 0, 0}, {0, 0, 10}, {10, 10, 0}),
+     {280, 200},
+     {320, 220},
+     {0, 0, 14},
+     {0, 0, 1}},
+    // Inside the box, a unit before its centre and beside it: the point grabbed is on the
+    // centre's plane, a unit ahead.
+    {"InsideTheBoxBesideItsCentre",
+     values({10, 0, 150}, {0, 0, 10}, {0, 10, 0}),
+     {300, 200},
+     {340, 230},
+     {0, 0, 16},
+     {0, 0, 1}},
+    // From the box's centre: the box's faces around are behind or beside, so the point
+    // grabbed lies on the front plane, a unit ahead.
+    {"FromInsideTheBox",
+     values({0, 0, 160}, {0, 0, 10}, {0, 10, 0}),
+     {300, 200},
+     {340, 230},
+     {0, 0, 17},
+     {0, 0, 1}},
 };
 
 class Pan : public ::testing::TestWithParam<PanCase>
@@ -346,6 +397,25 @@ TEST_P(Pan, KeepsThePointUnderThePointerWithinAPixel)
 
 INSTANTIATE_TEST_SUITE_P(Moves, Pan, ::testing::ValuesIn(kPans), CaseName());
 
+// A move with no point to keep under the pointer (Shift and an arrow key) keeps the
+// direction as it is, wherever the camera looks.
+TEST(Pan, WithoutAPointToKeepTheDirectionStays)
+{
+    const CameraValues aside = values({0, 0, 0}, {10, 0, 10}, {0, 10, 0});
+    Camera camera;
+    camera.take(aside);
+    const CameraStart start = camera.start(aside);
+    const glm::dvec2 centre = viewPoint({264.5, 188.5}, kView);
+    CameraMove move =
+        pan(start, grabDepth(start, kBox, kView, centre), centre, viewPoint({284.5, 188.5}, kView));
+    move.anchor.reset();
+    const auto written = cameraValues(start, move);
+    ASSERT_TRUE(written);
+    EXPECT_NE(written->position, aside.position);
+    EXPECT_EQ(written->direction, aside.direction);
+    EXPECT_EQ(written->up, aside.up);
+}
+
 TEST(Pan, AMoveBackToWhereItBeganGivesTheValuesItBeganWith)
 {
     Camera camera;
@@ -374,6 +444,15 @@ const DollyCase kDollies[] = {
     {"NeverThroughTheCentre", kAhead, 0.9, 200, 1.0},
     {"NeverBeyondTheBackPlane", values({0, 0, -45000}, {0, 0, 10}, {0, 10, 0}), 1 / 0.9, 30, 5000},
     {"FromTheStartCamera", kZero, 0.5, 1, std::sqrt(2 * 2 + 7 * 7 + 16 * 16) * 0.5},
+    // Typed nearer the centre than the front plane: nearer keeps it there, never out.
+    {"NearerFromInsideTheFrontPlane", values({0, 0, 155}, {0, 0, 10}, {0, 10, 0}), 0.9, 1, 0.5},
+    {"FartherFromInsideTheFrontPlane", values({0, 0, 155}, {0, 0, 10}, {0, 10, 0}), 1 / 0.9, 1,
+     0.5 / 0.9},
+    // Looking past the centre, or turned about the view: the direction and the up vector
+    // stay as typed.
+    {"ACameraLookingAsideKeepsItsDirection", values({0, 0, 0}, {10, 0, 10}, {0, 10, 0}), 0.9, 1,
+     14.4},
+    {"ATiltedCameraKeepsItsUpVector", values({0, 0, 0}, {0, 0, 10}, {10, 10, 0}), 0.9, 1, 14.4},
 };
 
 class Dolly : public ::testing::TestWithParam<DollyCase>
@@ -407,6 +486,7 @@ TEST_P(Dolly, BringsTheCameraTowardsTheCentreByItsFactorAndNoFurther)
     EXPECT_EQ(camera.pose().direction, direction) << "the direction stays";
     if (c.typed != kZero) {
         EXPECT_EQ(held.direction, c.typed.direction) << "as typed";
+        EXPECT_EQ(held.up, c.typed.up) << "as typed";
     }
 }
 
@@ -418,6 +498,15 @@ TEST(Dolly, NothingAtTheCentre)
     const CameraValues atCentre = values({0, 0, 160}, {0, 0, 10}, {0, 10, 0});
     camera.take(atCentre);
     EXPECT_FALSE(dolly(camera.start(atCentre), kCentre, 0.9, kView.front, kView.back));
+}
+
+TEST(Dolly, NothingForNoFactorOrOneBelowIt)
+{
+    Camera camera;
+    camera.take(kAhead);
+    for (const double factor : {0.0, -0.9, std::nan("")})
+        EXPECT_FALSE(dolly(camera.start(kAhead), kCentre, factor, kView.front, kView.back))
+            << factor;
 }
 
 // --- The values written -----------------------------------------------------------

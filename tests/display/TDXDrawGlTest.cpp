@@ -196,15 +196,15 @@ TEST_F(TDXDrawGlTest, ALibraryWithoutTheEntryPointIsNotLoaded)
 TEST_F(TDXDrawGlTest, TheRealBackSurfacesReasonReachesTheMessage)
 {
     // Larger than any renderbuffer: the ground floor refuses it as a surface failure.
-    offscreen::Failure failure = offscreen::Failure::None;
-    std::string cause;
     display::EglDisplayDriver driver;
-    auto context = driver.createContext(&failure, &cause);
-    ASSERT_TRUE(context) << cause;
-    EXPECT_FALSE(driver.createBackSurface(*context, 1 << 30, 1 << 30, true, &failure, &cause));
-    EXPECT_EQ(failure, offscreen::Failure::Surface);
+    auto context = driver.createContext();
+    ASSERT_TRUE(context) << context.failure().cause;
+    const auto surface = driver.createBackSurface(**context, 1 << 30, 1 << 30, true);
+    ASSERT_FALSE(surface);
+    EXPECT_EQ(surface.failure().step, offscreen::Failure::Surface);
     const std::string tooLarge = "a 1073741824 x 1073741824 surface exceeds the largest "
                                  "renderbuffer, ";
+    const std::string cause = surface.failure().cause;
     EXPECT_THAT(cause, ::testing::StartsWith(tooLarge));
 
     TDXDraw &view = makeView();

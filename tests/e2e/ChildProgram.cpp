@@ -17,9 +17,11 @@ ChildProgram::ChildProgram(const QString &path, const QStringList &arguments,
     const pid_t parent = getpid();
     // Runs in the child between fork and exec. If the test died before the
     // request took hold, the child is already an orphan and ends at once.
-    m_process.setChildProcessModifier([parent] {
+    m_process.setChildProcessModifier([parent, inChild = options.inChild] {
         if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
             _exit(127);
+        if (inChild)
+            inChild();
     });
     m_process.start();
     m_started = m_process.waitForStarted(10'000);

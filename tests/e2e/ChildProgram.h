@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <functional>
 
 struct ChildProgramOptions
 {
@@ -18,6 +19,9 @@ struct ChildProgramOptions
     // Keeps what the program writes to standard error for standardError();
     // otherwise it goes to the test's.
     bool captureStandardError = false;
+    // Runs in the child between fork and exec (async-signal-safe calls only): limits or an
+    // identity of the child's own.
+    std::function<void()> inChild;
 };
 
 class ChildProgram

@@ -13,7 +13,6 @@
 #include <array>
 #include <cmath>
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace {
 
@@ -294,8 +293,9 @@ TEST_F(GestureE2E, AFastDragEndsOnThePictureOfItsLastMotion)
     const QRect after = frontOnceAt(expected, "fast-2-moved");
     EXPECT_NEAR(after.left(), expected.left(), 1);
     EXPECT_NEAR(after.top(), expected.top(), 1);
-    // Settled there: a moment later it still shows the same.
-    std::this_thread::sleep_for(200ms);
+    // Settled there: once the program has answered what came after the drag (a copy of a
+    // spin edit's text, from its event loop), it still shows the same.
+    EXPECT_NE(copied(kSx), QStringLiteral("(nothing copied)"));
     EXPECT_EQ(litFront(view()), after);
 }
 

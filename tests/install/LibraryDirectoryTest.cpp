@@ -117,12 +117,12 @@ TEST(LibraryPath, ARelativeGivenDirectoryIsNeverLoadedFrom)
     ASSERT_TRUE(QFileInfo::exists("libd3drm.so"));
     EglDisplayDriver driver(QStringLiteral("."));
     EXPECT_EQ(driver.libraryPath(), "./libd3drm.so");
-    std::string cause;
-    EXPECT_EQ(driver.loadRetainedMode(&cause), nullptr);
-    EXPECT_EQ(cause, "./libd3drm.so: not an absolute path");
-    EXPECT_NE(EglDisplayDriver(QStringLiteral(BOXVIEWER_TEST_DIR)).loadRetainedMode(&cause),
-              nullptr)
-        << "the same file by its absolute path loads";
+    const auto refused = driver.loadRetainedMode();
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.failure().cause, "./libd3drm.so: not an absolute path");
+    auto loaded = EglDisplayDriver(QStringLiteral(BOXVIEWER_TEST_DIR)).loadRetainedMode();
+    ASSERT_TRUE(loaded) << "the same file by its absolute path loads: " << loaded.failure().cause;
+    EXPECT_NE(*loaded, nullptr);
     QDir::setCurrent(before);
 }
 
@@ -137,8 +137,9 @@ TEST(LibraryPath, ADirectoryWhoseNameIsNotUtf8HoldsTheLibraryUnderItsOwnName)
         .write(real.constData(), real.size());
     EglDisplayDriver driver(directory);
     EXPECT_EQ(driver.libraryPath(), directory + "/libd3drm.so");
-    std::string cause;
-    EXPECT_NE(driver.loadRetainedMode(&cause), nullptr) << cause;
+    auto loaded = driver.loadRetainedMode();
+    ASSERT_TRUE(loaded) << loaded.failure().cause;
+    EXPECT_NE(*loaded, nullptr);
     std::filesystem::remove_all(directory);
 }
 

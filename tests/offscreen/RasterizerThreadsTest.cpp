@@ -11,6 +11,7 @@
 #include <offscreen/RasterizerThreads.h>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,8 +65,10 @@ struct Found
 };
 
 // Runs in a child: the user's variable as given, the choice for width x
-// height, then a context.
-Found inChild(const std::optional<std::string> &userValue, int width, int height)
+// height, then a context. The rasterizer's threads are counted once they are
+// as many as expected (each names itself once it runs), or after a while; at
+// once when expected is -1.
+Found inChild(const std::optional<std::string> &userValue, int width, int height, int expected)
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
@@ -79,10 +82,17 @@ Found inChild(const std::optional<std::string> &userValue, int width, int height
             unsetenv("LP_NUM_THREADS");
         offscreen::chooseRasterizerThreads(width, height);
         const char *variable = std::getenv("LP_NUM_THREADS");
-        std::string report = variable ? std::string("set ") + variable : std::string("unset");
         const auto context = offscreen::Context::create(nullptr);
-        report += "\n" + (context ? context->renderer() : std::string()) + "\n" +
-                  std::to_string(threadsNamed("llvmpipe")) + "\n";
+        std::ostringstream lines;
+        if (variable)
+            lines << "set " << variable;
+        else
+            lines << "unset";
+        lines << '\n'
+              << (context ? context->renderer() : std::string()) << '\n'
+              << (expected >= 0 ? threadsNamed("llvmpipe", expected) : threadsNamed("llvmpipe"))
+              << '\n';
+        const std::string report = lines.str();
         const ssize_t written = write(pipeEnds[1], report.data(), report.size());
         std::_Exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
     }
@@ -129,7 +139,7 @@ class RasterizerThreadsInAProcess : public ::testing::TestWithParam<ProcessCase>
 TEST_P(RasterizerThreadsInAProcess, AreTheChoiceOrTheUsers)
 {
     const ProcessCase &c = GetParam();
-    const Found found = inChild(c.userValue, c.width, c.height);
+    const Found found = inChild(c.userValue, c.width, c.height, c.rasterizerThreads);
     ASSERT_FALSE(found.renderer.empty()) << "the child made no context";
     EXPECT_EQ(found.variable, c.variable);
     if (found.renderer.find("llvmpipe") == std::string::npos) {

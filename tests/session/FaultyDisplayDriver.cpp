@@ -13,7 +13,10 @@ public:
         : m_inner(std::move(inner)), m_faults(std::move(faults))
     {
     }
-    bool makeCurrent() override { return m_inner->makeCurrent(); }
+    bool makeCurrent() override
+    {
+        return m_faults->failAt != Step::Current && m_inner->makeCurrent();
+    }
     void doneCurrent() override { m_inner->doneCurrent(); }
     bool wasReset() override { return m_faults->reset || m_inner->wasReset(); }
     display::DrawingContext &inner() { return *m_inner; }
@@ -28,23 +31,22 @@ private:
 void PrintTo(Step step, std::ostream *os)
 {
     static constexpr const char *names[] = {
-        "None",    "LoadLibrary",    "Display",     "Version", "Config",
-        "Context", "PrimarySurface", "BackSurface", "Root",    "Device"};
+        "None",    "LoadLibrary",    "Display",     "Version", "Config", "Context",
+        "Current", "PrimarySurface", "BackSurface", "Root",    "NoRoot", "Device"};
     *os << names[static_cast<int>(step)];
 }
 
-std::unique_ptr<display::RetainedLibrary> FaultyDisplayDriver::loadRetainedMode(std::string *cause)
+display::StepResult<std::unique_ptr<display::RetainedLibrary>>
+FaultyDisplayDriver::loadRetainedMode()
 {
-    if (failing(Step::LoadLibrary)) {
-        *cause = "/opt/boxviewer/" + m_inner->libraryFileName() +
-                 ": cannot be opened: No such file or directory";
-        return nullptr;
-    }
-    return m_inner->loadRetainedMode(cause);
+    if (failing(Step::LoadLibrary))
+        return display::StepFailure{{},
+                                    "/opt/boxviewer/" + m_inner->libraryFileName() +
+                                        ": cannot be opened: No such file or directory"};
+    return m_inner->loadRetainedMode();
 }
 
-std::unique_ptr<display::DrawingContext>
-FaultyDisplayDriver::createContext(offscreen::Failure *failure, std::string *cause)
+display::StepResult<std::unique_ptr<display::DrawingContext>> FaultyDisplayDriver::createContext()
 {
     using offscreen::Failure;
     // Each step's failure as the EGL platform reports it.
@@ -61,59 +63,58 @@ FaultyDisplayDriver::createContext(offscreen::Failure *failure, std::string *cau
         {Step::Context, Failure::Context,
          "eglCreateContext(OpenGL 3.3 core) failed: EGL_BAD_ALLOC"},
     };
-    for (const auto &fault : contextFaults) {
-        if (failing(fault.step)) {
-            *failure = fault.failure;
-            *cause = fault.cause;
-            return nullptr;
-        }
-    }
-    auto context = m_inner->createContext(failure, cause);
-    if (!context)
-        return nullptr;
+    for (const auto &fault : contextFaults)
+        if (failing(fault.step))
+            return display::StepFailure{fault.failure, fault.cause};
+    auto context = m_inner->createContext();
+    if (!context || !*context)
+        return context;
     // A new context has not been reset, whatever happened to the last one.
     m_faults->reset = false;
-    return std::make_unique<ResettableContext>(std::move(context), m_faults);
+    return std::make_unique<ResettableContext>(std::move(*context), m_faults);
 }
 
-bool FaultyDisplayDriver::openPrimarySurface(QWindow *window, std::string *cause)
+display::StepResult<display::Done> FaultyDisplayDriver::openPrimarySurface(QWindow *window)
 {
-    if (failing(Step::PrimarySurface)) {
-        *cause = "the view's window has no platform window";
-        return false;
-    }
-    return m_inner->openPrimarySurface(window, cause);
+    if (failing(Step::PrimarySurface))
+        return display::StepFailure{{}, "the view's window has no platform window"};
+    return m_inner->openPrimarySurface(window);
 }
 
-std::unique_ptr<display::DrawingSurface>
+display::StepResult<std::unique_ptr<display::DrawingSurface>>
 FaultyDisplayDriver::createBackSurface(display::DrawingContext &context, int width, int height,
-                                       bool wantDepth, offscreen::Failure *failure,
-                                       std::string *cause)
+                                       bool wantDepth)
 {
     if (failing(Step::BackSurface)) {
         ++m_faults->backSurfacesRefused;
-        *failure = m_faults->backSurfaceReason;
-        *cause = "glRenderbufferStorage(GL_RGBA8, " + std::to_string(width) + " x " +
-                 std::to_string(height) + ") failed: GL_OUT_OF_MEMORY";
-        return nullptr;
+        return display::StepFailure{m_faults->backSurfaceReason,
+                                    "glRenderbufferStorage(GL_RGBA8, " + std::to_string(width) +
+                                        " x " + std::to_string(height) +
+                                        ") failed: GL_OUT_OF_MEMORY"};
     }
     auto &own = dynamic_cast<ResettableContext &>(context);
-    return m_inner->createBackSurface(own.inner(), width, height, wantDepth, failure, cause);
+    return m_inner->createBackSurface(own.inner(), width, height, wantDepth);
 }
 
-HRESULT FaultyDisplayDriver::createRoot(display::RetainedLibrary &library, IDirect3DRM **root)
+display::StepResult<RefPtr<IDirect3DRM>>
+FaultyDisplayDriver::createRoot(display::RetainedLibrary &library)
 {
     if (failing(Step::Root))
-        return D3DRMERR_OUTOFMEMORY;
-    return m_inner->createRoot(library, root);
+        return display::StepFailure{{},
+                                    display::failedCall("Direct3DRMCreate", D3DRMERR_OUTOFMEMORY)};
+    // A root that reports success and hands over none.
+    if (failing(Step::NoRoot))
+        return RefPtr<IDirect3DRM>();
+    return m_inner->createRoot(library);
 }
 
-HRESULT FaultyDisplayDriver::createDevice(IDirect3DRM &root, const D3DRMSURFACE &surface,
-                                          IDirect3DRMDevice2 **device)
+display::StepResult<RefPtr<IDirect3DRMDevice2>>
+FaultyDisplayDriver::createDevice(IDirect3DRM &root, const D3DRMSURFACE &surface)
 {
     if (failing(Step::Device))
-        return D3DRMERR_DEVICEFAILED;
-    return m_inner->createDevice(root, surface, device);
+        return display::StepFailure{
+            {}, display::failedCall("CreateDeviceFromSurface", D3DRMERR_DEVICEFAILED)};
+    return m_inner->createDevice(root, surface);
 }
 
 std::unique_ptr<vblank::VBlankClock> FaultyDisplayDriver::createVBlankClock(QWindow *window)

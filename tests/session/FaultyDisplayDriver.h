@@ -3,7 +3,7 @@
 // A decorator over any display driver that injects faults: one chosen step of
 // initialisation fails the way the platform would report it, with the cause the
 // platform would give, and the contexts it hands out can be made to report a
-// reset. Everything else passes through.
+// reset, or to refuse to be made current. Everything else passes through.
 
 #include <memory>
 #include <ostream>
@@ -20,9 +20,11 @@ enum class Step
     Version,        // the display or OpenGL is too old
     Config,         // no configuration at the desktop's depth
     Context,        // the drawing context cannot be made
+    Current,        // the drawing context is made but cannot be made current
     PrimarySurface, // the view has no on-screen target
     BackSurface,    // the back surface cannot be made
     Root,           // the library's entry point reports a failure
+    NoRoot,         // the library's entry point reports success and gives no root
     Device,         // the retained-mode device cannot be made
 };
 void PrintTo(Step step, std::ostream *os);
@@ -50,16 +52,15 @@ public:
 
     std::string libraryFileName() const override { return m_inner->libraryFileName(); }
     void fitToPicture(int width, int height) override { m_inner->fitToPicture(width, height); }
-    std::unique_ptr<display::RetainedLibrary> loadRetainedMode(std::string *cause) override;
-    std::unique_ptr<display::DrawingContext> createContext(offscreen::Failure *failure,
-                                                           std::string *cause) override;
-    bool openPrimarySurface(QWindow *window, std::string *cause) override;
-    std::unique_ptr<display::DrawingSurface>
-    createBackSurface(display::DrawingContext &context, int width, int height, bool wantDepth,
-                      offscreen::Failure *failure, std::string *cause) override;
-    HRESULT createRoot(display::RetainedLibrary &library, IDirect3DRM **root) override;
-    HRESULT createDevice(IDirect3DRM &root, const D3DRMSURFACE &surface,
-                         IDirect3DRMDevice2 **device) override;
+    display::StepResult<std::unique_ptr<display::RetainedLibrary>> loadRetainedMode() override;
+    display::StepResult<std::unique_ptr<display::DrawingContext>> createContext() override;
+    display::StepResult<display::Done> openPrimarySurface(QWindow *window) override;
+    display::StepResult<std::unique_ptr<display::DrawingSurface>>
+    createBackSurface(display::DrawingContext &context, int width, int height,
+                      bool wantDepth) override;
+    display::StepResult<RefPtr<IDirect3DRM>> createRoot(display::RetainedLibrary &library) override;
+    display::StepResult<RefPtr<IDirect3DRMDevice2>>
+    createDevice(IDirect3DRM &root, const D3DRMSURFACE &surface) override;
     std::unique_ptr<vblank::VBlankClock> createVBlankClock(QWindow *window) override;
     bool screenComposited(QWindow *window) override { return m_inner->screenComposited(window); }
 

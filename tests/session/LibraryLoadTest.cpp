@@ -28,6 +28,8 @@ namespace {
 using namespace std::chrono_literals;
 using ::testing::Eq;
 using ::testing::StartsWith;
+// What the driver's loading step gives: the library, or why it refused it.
+using Loaded = display::StepResult<std::unique_ptr<display::RetainedLibrary>>;
 
 // Runs load while watching for a hang: should it block in opening a FIFO for more than a
 // few seconds, the watch opens it for writing, which releases the reader, and records that
@@ -170,13 +172,12 @@ TEST(LibraryLoad, TheDriverSaysWhyAndLeavesTheLineToTheSession)
 {
     QTemporaryDir directory;
     display::EglDisplayDriver driver(directory.path());
-    std::string cause;
-    std::unique_ptr<display::RetainedLibrary> library;
+    std::optional<Loaded> library;
     const WatchedLoad load(directory.filePath("libd3drm.so").toStdString(),
-                           [&] { library = driver.loadRetainedMode(&cause); });
-    EXPECT_EQ(library, nullptr);
-    EXPECT_EQ(cause, directory.filePath("libd3drm.so").toStdString() +
-                         ": cannot be opened: No such file or directory");
+                           [&] { library.emplace(driver.loadRetainedMode()); });
+    ASSERT_FALSE(*library);
+    EXPECT_EQ(library->failure().cause, directory.filePath("libd3drm.so").toStdString() +
+                                            ": cannot be opened: No such file or directory");
     EXPECT_EQ(load.standardError, "");
 }
 
@@ -218,12 +219,12 @@ TEST(LibraryLoad, TheRealLibraryLoadsSilentlyUnderItsOwnNameAndMakesARoot)
     copy.close();
     display::EglDisplayDriver driver(directory.path());
 
-    std::unique_ptr<display::RetainedLibrary> library;
-    std::string cause;
-    const WatchedLoad load(path.toStdString(), [&] { library = driver.loadRetainedMode(&cause); });
+    std::optional<Loaded> loaded;
+    const WatchedLoad load(path.toStdString(), [&] { loaded.emplace(driver.loadRetainedMode()); });
 
     EXPECT_EQ(load.standardError, "");
-    EXPECT_EQ(cause, "");
+    ASSERT_TRUE(*loaded) << loaded->failure().cause;
+    std::unique_ptr<display::RetainedLibrary> library = std::move(**loaded);
     ASSERT_NE(library, nullptr);
     // The name the loader keeps for it (which stack traces and dladdr give) is this file.
     EXPECT_EQ(loadedObjectsOf(path.toStdString()), 1);
@@ -245,9 +246,9 @@ TEST(LibraryLoad, AnObjectLoadedEarlierThroughTheSameDescriptorIsNotTakenForTheL
     display::EglDisplayDriver cLibrary(libc.left(libc.lastIndexOf('/')),
                                        libc.mid(libc.lastIndexOf('/') + 1).toStdString(),
                                        std::nullopt);
-    std::string cause;
-    ASSERT_EQ(cLibrary.loadRetainedMode(&cause), nullptr);
-    ASSERT_THAT(cause, ::testing::EndsWith("no Direct3DRMCreate in it"));
+    const Loaded refused = cLibrary.loadRetainedMode();
+    ASSERT_FALSE(refused);
+    ASSERT_THAT(refused.failure().cause, ::testing::EndsWith("no Direct3DRMCreate in it"));
 
     QTemporaryDir directory;
     QFile copy(directory.filePath("libd3drm.so"));
@@ -255,10 +256,11 @@ TEST(LibraryLoad, AnObjectLoadedEarlierThroughTheSameDescriptorIsNotTakenForTheL
     ASSERT_EQ(copy.write(realLibrary()), realLibrary().size());
     copy.close();
     display::EglDisplayDriver driver(directory.path());
-    auto library = driver.loadRetainedMode(&cause);
-    ASSERT_NE(library, nullptr) << cause;
+    Loaded library = driver.loadRetainedMode();
+    ASSERT_TRUE(library) << library.failure().cause;
+    ASSERT_NE(*library, nullptr);
     IDirect3DRM *root = nullptr;
-    ASSERT_EQ(library->Direct3DRMCreate(&root), D3DRM_OK);
+    ASSERT_EQ((*library)->Direct3DRMCreate(&root), D3DRM_OK);
     ASSERT_NE(root, nullptr);
     root->Release();
 }
@@ -274,14 +276,15 @@ TEST(LibraryLoad, TheSameLibraryLoadsForASecondViewWhileTheFirstHoldsIt)
     copy.close();
     display::EglDisplayDriver first(directory.path());
     display::EglDisplayDriver second(directory.path());
-    std::string cause;
-    auto held = first.loadRetainedMode(&cause);
-    ASSERT_NE(held, nullptr) << cause;
+    Loaded held = first.loadRetainedMode();
+    ASSERT_TRUE(held) << held.failure().cause;
+    ASSERT_NE(*held, nullptr);
     for (int view = 0; view < 3; ++view) {
-        auto library = second.loadRetainedMode(&cause);
-        ASSERT_NE(library, nullptr) << "view " << view << ": " << cause;
+        Loaded library = second.loadRetainedMode();
+        ASSERT_TRUE(library) << "view " << view << ": " << library.failure().cause;
+        ASSERT_NE(*library, nullptr);
         IDirect3DRM *root = nullptr;
-        ASSERT_EQ(library->Direct3DRMCreate(&root), D3DRM_OK);
+        ASSERT_EQ((*library)->Direct3DRMCreate(&root), D3DRM_OK);
         ASSERT_NE(root, nullptr);
         root->Release();
     }

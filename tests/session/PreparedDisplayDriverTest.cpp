@@ -4,8 +4,10 @@
 
 #include "FaultyDisplayDriver.h"
 
+#include <CaseName.h>
 #include <RecordingDisplayDriver.h>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -16,20 +18,24 @@
 #include <session/PreparedDisplayDriver.h>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 namespace {
 
+using rows::PrintTo;
 using Lines = std::vector<std::string>;
 
-// Notes the thread each step runs on; passes everything through.
+// Notes the thread each step first runs on, and how often each is asked for; passes
+// everything through.
 class StepThreads final : public display::DisplayDriver
 {
 public:
     StepThreads(std::unique_ptr<display::DisplayDriver> inner,
-                std::shared_ptr<std::map<std::string, std::thread::id>> threads)
-        : m_inner(std::move(inner)), m_threads(std::move(threads))
+                std::shared_ptr<std::map<std::string, std::thread::id>> threads,
+                std::shared_ptr<std::map<std::string, int>> asked)
+        : m_inner(std::move(inner)), m_threads(std::move(threads)), m_asked(std::move(asked))
     {
     }
     std::string libraryFileName() const override { return m_inner->libraryFileName(); }
@@ -38,39 +44,38 @@ public:
         note("fitToPicture");
         m_inner->fitToPicture(width, height);
     }
-    std::unique_ptr<display::RetainedLibrary> loadRetainedMode(std::string *cause) override
+    display::StepResult<std::unique_ptr<display::RetainedLibrary>> loadRetainedMode() override
     {
         note("loadRetainedMode");
-        return m_inner->loadRetainedMode(cause);
+        return m_inner->loadRetainedMode();
     }
-    std::unique_ptr<display::DrawingContext> createContext(offscreen::Failure *failure,
-                                                           std::string *cause) override
+    display::StepResult<std::unique_ptr<display::DrawingContext>> createContext() override
     {
         note("createContext");
-        return m_inner->createContext(failure, cause);
+        return m_inner->createContext();
     }
-    bool openPrimarySurface(QWindow *window, std::string *cause) override
+    display::StepResult<display::Done> openPrimarySurface(QWindow *window) override
     {
         note("openPrimarySurface");
-        return m_inner->openPrimarySurface(window, cause);
+        return m_inner->openPrimarySurface(window);
     }
-    std::unique_ptr<display::DrawingSurface>
-    createBackSurface(display::DrawingContext &context, int width, int height, bool wantDepth,
-                      offscreen::Failure *failure, std::string *cause) override
+    display::StepResult<std::unique_ptr<display::DrawingSurface>>
+    createBackSurface(display::DrawingContext &context, int width, int height,
+                      bool wantDepth) override
     {
         note("createBackSurface");
-        return m_inner->createBackSurface(context, width, height, wantDepth, failure, cause);
+        return m_inner->createBackSurface(context, width, height, wantDepth);
     }
-    HRESULT createRoot(display::RetainedLibrary &library, IDirect3DRM **root) override
+    display::StepResult<RefPtr<IDirect3DRM>> createRoot(display::RetainedLibrary &library) override
     {
         note("createRoot");
-        return m_inner->createRoot(library, root);
+        return m_inner->createRoot(library);
     }
-    HRESULT createDevice(IDirect3DRM &root, const D3DRMSURFACE &surface,
-                         IDirect3DRMDevice2 **device) override
+    display::StepResult<RefPtr<IDirect3DRMDevice2>>
+    createDevice(IDirect3DRM &root, const D3DRMSURFACE &surface) override
     {
         note("createDevice");
-        return m_inner->createDevice(root, surface, device);
+        return m_inner->createDevice(root, surface);
     }
     std::unique_ptr<vblank::VBlankClock> createVBlankClock(QWindow *window) override
     {
@@ -79,14 +84,15 @@ public:
     }
 
 private:
-    // The first time each step runs.
     void note(const std::string &step)
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_threads->emplace(step, std::this_thread::get_id());
+        ++(*m_asked)[step];
     }
     std::unique_ptr<display::DisplayDriver> m_inner;
     std::shared_ptr<std::map<std::string, std::thread::id>> m_threads;
+    std::shared_ptr<std::map<std::string, int>> m_asked;
     std::mutex m_mutex;
 };
 
@@ -95,16 +101,19 @@ class PreparedDisplayDriverTest : public ::testing::Test
 protected:
     // A session over the recording platform, its first steps made ahead for
     // width x height with a depth buffer, the thread started when start says.
-    display::DisplaySession &session(int width = 64, int height = 48, bool start = true)
+    // The thread started through startThread when given.
+    display::DisplaySession &
+    session(int width = 64, int height = 48, bool start = true,
+            const display::PreparedDisplayDriver::ThreadStart &startThread = nullptr)
     {
         auto prepared = std::make_unique<display::PreparedDisplayDriver>(
             std::make_unique<StepThreads>(
                 std::make_unique<fault::FaultyDisplayDriver>(
                     std::make_unique<recording::RecordingDisplayDriver>(log, platform), faults),
-                threads),
+                threads, asked),
             width, height, true);
         if (start)
-            prepared->start();
+            prepared->start(startThread);
         m_session.emplace(std::move(prepared));
         return *m_session;
     }
@@ -128,6 +137,8 @@ protected:
     std::shared_ptr<fault::Faults> faults = std::make_shared<fault::Faults>();
     std::shared_ptr<std::map<std::string, std::thread::id>> threads =
         std::make_shared<std::map<std::string, std::thread::id>>();
+    std::shared_ptr<std::map<std::string, int>> asked =
+        std::make_shared<std::map<std::string, int>>();
     std::optional<display::DisplaySession> m_session;
 };
 
@@ -203,12 +214,19 @@ TEST_P(PreparedFailureTest, SaysWhatTheStepSaidAndReleasesEverything)
     EXPECT_EQ(log->liveObjects(), 0);
     // The library was the last to go, or none was loaded.
     EXPECT_EQ(log->texts().empty() ? "~library1" : log->texts().back(), "~library1");
+    // Nothing was made or released in a context that was not current, on either thread.
+    for (const std::string &line : log->texts())
+        EXPECT_EQ(line.find("no context current"), std::string::npos) << line;
+    // Each step was asked for once, on the thread or by the set-up, as without the thread.
+    for (const auto &[step, times] : *asked)
+        EXPECT_EQ(times, 1) << step;
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, PreparedFailureTest,
                          ::testing::Values(fault::Step::LoadLibrary, fault::Step::Display,
-                                           fault::Step::Context, fault::Step::PrimarySurface,
-                                           fault::Step::BackSurface, fault::Step::Root,
+                                           fault::Step::Context, fault::Step::Current,
+                                           fault::Step::PrimarySurface, fault::Step::BackSurface,
+                                           fault::Step::Root, fault::Step::NoRoot,
                                            fault::Step::Device),
                          [](const auto &row) {
                              std::ostringstream name;
@@ -224,6 +242,106 @@ TEST_F(PreparedDisplayDriverTest, NotStartedEveryStepIsMadeWhenAsked)
     ASSERT_TRUE(s.isOpen());
     for (const auto &[step, thread] : *threads)
         EXPECT_EQ(thread, std::this_thread::get_id()) << step;
+}
+
+// The system refuses the thread (no more threads, or no memory for its stack): the
+// set-up makes everything itself, as it does without this driver.
+TEST_F(PreparedDisplayDriverTest, AThreadTheSystemRefusesIsNotWaitedFor)
+{
+    bool tried = false;
+    display::DisplaySession &s = session(64, 48, true, [&](auto) -> std::jthread {
+        tried = true;
+        throw std::system_error(EAGAIN, std::generic_category(), "pthread_create");
+    });
+    ASSERT_TRUE(tried);
+    EXPECT_TRUE(log->texts().empty());
+    s.open(nullptr, 64, 48, true);
+    ASSERT_TRUE(s.isOpen());
+    ASSERT_FALSE(threads->empty());
+    for (const auto &[step, thread] : *threads)
+        EXPECT_EQ(thread, std::this_thread::get_id()) << step;
+    EXPECT_EQ(log->texts().front(), "driver.loadRetainedMode(library1)");
+    s.close();
+    EXPECT_EQ(log->liveObjects(), 0);
+}
+
+// Everything made ahead and never taken goes in its own context, made current again where
+// the driver goes, the library last: however far the thread got before a step failed.
+struct LeftoverCase
+{
+    const char *name;
+    fault::Step failAt;
+    Lines released;
+};
+
+class PreparedLeftovers : public PreparedDisplayDriverTest,
+                          public ::testing::WithParamInterface<LeftoverCase>
+{
+};
+
+TEST_P(PreparedLeftovers, GoInTheirContextTheLibraryLast)
+{
+    faults->failAt = GetParam().failAt;
+    auto prepared = std::make_unique<display::PreparedDisplayDriver>(
+        std::make_unique<fault::FaultyDisplayDriver>(
+            std::make_unique<recording::RecordingDisplayDriver>(log, platform), faults),
+        64, 48, true);
+    prepared->start();
+    // A step the set-up takes waits for the thread: everything ahead is made by then.
+    ASSERT_TRUE(prepared->createVBlankClock(nullptr));
+    prepared.reset();
+    Lines released;
+    for (const std::string &line : log->texts())
+        if (line.starts_with("~"))
+            released.push_back(line);
+    EXPECT_EQ(released, GetParam().released);
+}
+
+const LeftoverCase kLeftovers[] = {
+    {"AllMade", fault::Step::None, {"~device1", "~d3drm", "~surface1", "~context1", "~library1"}},
+    {"NoContext", fault::Step::Context, {"~library1"}},
+    {"AContextNeverCurrent", fault::Step::Current, {"~context1", "~library1"}},
+    {"NoSurface", fault::Step::BackSurface, {"~context1", "~library1"}},
+    {"NoRoot", fault::Step::Root, {"~surface1", "~context1", "~library1"}},
+    {"NoDevice", fault::Step::Device, {"~d3drm", "~surface1", "~context1", "~library1"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Steps, PreparedLeftovers, ::testing::ValuesIn(kLeftovers), CaseName());
+
+// A second start starts no second thread.
+TEST_F(PreparedDisplayDriverTest, StartsOneThreadHoweverOftenAsked)
+{
+    int started = 0;
+    auto prepared = std::make_unique<display::PreparedDisplayDriver>(
+        std::make_unique<recording::RecordingDisplayDriver>(log, platform), 64, 48, true);
+    const auto counting = [&](std::function<void(std::stop_token)> work) {
+        ++started;
+        return std::jthread(std::move(work));
+    };
+    prepared->start(counting);
+    prepared->start(counting);
+    EXPECT_EQ(started, 1);
+}
+
+// Another size than made ahead, and the device made ahead cannot be moved onto the new
+// surface: the set-up gets a device of its own on it.
+TEST_F(PreparedDisplayDriverTest, ADeviceThatCannotMoveIsMadeAnewOnTheNewSurface)
+{
+    platform->rootFaults.restore = true;
+    display::DisplaySession &s = session(64, 48);
+    s.open(nullptr, 96, 48, true);
+    ASSERT_TRUE(s.isOpen());
+    const Lines all = log->texts();
+    const Lines afterWindow(std::find(all.begin(), all.end(), "driver.openPrimarySurface()"),
+                            all.end());
+    EXPECT_EQ(
+        Lines(afterWindow.begin(), afterWindow.begin() + 7),
+        (Lines{"driver.openPrimarySurface()", "driver.createBackSurface(96x48, depth, surface2)",
+               "surface2.clear()", "device1.RestoreSurface(96x48, depth 24)", "~device1",
+               "~surface1", "d3drm.CreateDeviceFromSurface(96x48, depth 24, device2)"}));
+    EXPECT_EQ(recording::nameOf(s.device()), "device2");
+    s.close();
+    EXPECT_EQ(log->liveObjects(), 0);
 }
 
 // However far the thread got before it was asked to stop.

@@ -31,6 +31,18 @@ private:
     std::string m_name;
 };
 
+class Context;
+
+// The context current on each thread, as a driver's is.
+thread_local const Context *t_current = nullptr;
+
+// What an object made or released in context says of it when that context is not current
+// on the calling thread, where a driver would fail or touch another context's objects.
+std::string unlessCurrent(const Context *context)
+{
+    return t_current == context ? std::string() : std::string(" with no context current");
+}
+
 class Context final : public display::DrawingContext
 {
 public:
@@ -38,10 +50,23 @@ public:
         : m_log(std::move(log)), m_platform(std::move(platform)), m_name(m_log->nextName("context"))
     {
     }
-    ~Context() override { m_log->add("~" + m_name); }
+    ~Context() override
+    {
+        if (t_current == this)
+            t_current = nullptr;
+        m_log->add("~" + m_name);
+    }
     const std::string &name() const { return m_name; }
-    bool makeCurrent() override { return true; }
-    void doneCurrent() override {}
+    bool makeCurrent() override
+    {
+        t_current = this;
+        return true;
+    }
+    void doneCurrent() override
+    {
+        if (t_current == this)
+            t_current = nullptr;
+    }
     bool wasReset() override { return m_platform->contextReset; }
 
 private:
@@ -53,16 +78,16 @@ private:
 class Surface final : public display::DrawingSurface
 {
 public:
-    Surface(std::shared_ptr<Log> log, int width, int height, int depthBits,
+    Surface(std::shared_ptr<Log> log, const Context *context, int width, int height, int depthBits,
             offscreen::PixelLayout layout)
-        : m_log(std::move(log)), m_name(m_log->nextName("surface")), m_width(width),
-          m_height(height), m_depthBits(depthBits), m_layout(layout),
+        : m_log(std::move(log)), m_context(context), m_name(m_log->nextName("surface")),
+          m_width(width), m_height(height), m_depthBits(depthBits), m_layout(layout),
           // Not black, so a missing clear shows.
           m_pixels(static_cast<size_t>(width) * static_cast<size_t>(height),
                    offscreen::fromArgb(0xffff00ffu, layout))
     {
     }
-    ~Surface() override { m_log->add("~" + m_name); }
+    ~Surface() override { m_log->add("~" + m_name + unlessCurrent(m_context)); }
     const std::string &name() const { return m_name; }
     D3DRMSURFACE description() override
     {
@@ -81,6 +106,8 @@ public:
 
 private:
     std::shared_ptr<Log> m_log;
+    // Its GL objects' context.
+    const Context *m_context;
     std::string m_name;
     int m_width, m_height, m_depthBits;
     offscreen::PixelLayout m_layout;
@@ -101,57 +128,56 @@ RecordingDisplayDriver::RecordingDisplayDriver(std::shared_ptr<Log> log, bool ha
     m_platform->hardware = hardware;
 }
 
-std::unique_ptr<display::RetainedLibrary>
-RecordingDisplayDriver::loadRetainedMode(std::string *cause)
+display::StepResult<std::unique_ptr<display::RetainedLibrary>>
+RecordingDisplayDriver::loadRetainedMode()
 {
     if (m_libraryMissing) {
         m_log->add("driver.loadRetainedMode() failed");
-        *cause = "/recorded/" + m_platform->libraryFileName +
-                 ": cannot be opened: No such file or directory";
-        return nullptr;
+        return display::StepFailure{{},
+                                    "/recorded/" + m_platform->libraryFileName +
+                                        ": cannot be opened: No such file or directory"};
     }
     auto library = std::make_unique<RecordingLibrary>(m_log, m_platform);
     m_log->add("driver.loadRetainedMode(" + library->name() + ")");
     return library;
 }
 
-std::unique_ptr<display::DrawingContext>
-RecordingDisplayDriver::createContext(offscreen::Failure *failure, std::string *)
+display::StepResult<std::unique_ptr<display::DrawingContext>>
+RecordingDisplayDriver::createContext()
 {
-    *failure = offscreen::Failure::None;
     m_platform->contextReset = false;
     auto context = std::make_unique<Context>(m_log, m_platform);
     m_log->add("driver.createContext(" + context->name() + ")");
     return context;
 }
 
-bool RecordingDisplayDriver::openPrimarySurface(QWindow *, std::string *)
+display::StepResult<display::Done> RecordingDisplayDriver::openPrimarySurface(QWindow *)
 {
     m_log->add("driver.openPrimarySurface()");
-    return true;
+    return display::Done{};
 }
 
-std::unique_ptr<display::DrawingSurface>
-RecordingDisplayDriver::createBackSurface(display::DrawingContext &, int width, int height,
-                                          bool wantDepth, offscreen::Failure *failure,
-                                          std::string *)
+display::StepResult<std::unique_ptr<display::DrawingSurface>>
+RecordingDisplayDriver::createBackSurface(display::DrawingContext &context, int width, int height,
+                                          bool wantDepth)
 {
-    *failure = offscreen::Failure::None;
-    auto surface = std::make_unique<Surface>(
-        m_log, width, height, wantDepth && m_platform->depthAvailable ? 24 : 0, m_platform->layout);
+    const auto *own = dynamic_cast<const Context *>(&context);
+    auto surface = std::make_unique<Surface>(m_log, own, width, height,
+                                             wantDepth && m_platform->depthAvailable ? 24 : 0,
+                                             m_platform->layout);
     m_log->add("driver.createBackSurface(" + std::to_string(width) + "x" + std::to_string(height) +
-               (wantDepth ? ", depth, " : ", ") + surface->name() + ")");
+               (wantDepth ? ", depth, " : ", ") + surface->name() + ")" + unlessCurrent(own));
     return surface;
 }
 
-HRESULT RecordingDisplayDriver::createDevice(IDirect3DRM &root, const D3DRMSURFACE &surface,
-                                             IDirect3DRMDevice2 **device)
+display::StepResult<RefPtr<IDirect3DRMDevice2>>
+RecordingDisplayDriver::createDevice(IDirect3DRM &root, const D3DRMSURFACE &surface)
 {
-    const HRESULT result = root.CreateDeviceFromSurface(&surface, device);
-    if (result == D3DRM_OK)
-        if (auto *recorded = dynamic_cast<Device *>(*device))
+    auto device = DisplayDriver::createDevice(root, surface);
+    if (device && *device)
+        if (auto *recorded = dynamic_cast<Device *>(device->get()))
             recorded->setHardware(m_platform->hardware);
-    return result;
+    return device;
 }
 
 namespace {

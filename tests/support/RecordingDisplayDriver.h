@@ -2,10 +2,12 @@
 
 // A display driver whose retained-mode library is the recording double: the
 // view initialises without EGL or a GPU, and every step lands in the double's
-// log beside the 3D calls. The context is a flag, the back surface a block of
-// memory, and the vertical-blank clock runs on the platform's own time, which
-// only its sleeps move on: tests wait for nothing. Its screen is scanned out by
-// a DRM output and shown by no compositor unless the platform says otherwise.
+// log beside the 3D calls. The context is a flag, current on one thread at a
+// time as a driver's is (a back surface made or released where its context is
+// not current says so in the log), the back surface a block of memory, and the
+// vertical-blank clock runs on the platform's own time, which only its sleeps
+// move on: tests wait for nothing. Its screen is scanned out by a DRM output
+// and shown by no compositor unless the platform says otherwise.
 
 #include "RecordingRetained.h"
 
@@ -52,15 +54,14 @@ public:
     explicit RecordingDisplayDriver(std::shared_ptr<Log> log, bool hardware = false);
 
     std::string libraryFileName() const override { return m_platform->libraryFileName; }
-    std::unique_ptr<display::RetainedLibrary> loadRetainedMode(std::string *cause) override;
-    std::unique_ptr<display::DrawingContext> createContext(offscreen::Failure *failure,
-                                                           std::string *cause) override;
-    bool openPrimarySurface(QWindow *window, std::string *cause) override;
-    std::unique_ptr<display::DrawingSurface>
-    createBackSurface(display::DrawingContext &context, int width, int height, bool wantDepth,
-                      offscreen::Failure *failure, std::string *cause) override;
-    HRESULT createDevice(IDirect3DRM &root, const D3DRMSURFACE &surface,
-                         IDirect3DRMDevice2 **device) override;
+    display::StepResult<std::unique_ptr<display::RetainedLibrary>> loadRetainedMode() override;
+    display::StepResult<std::unique_ptr<display::DrawingContext>> createContext() override;
+    display::StepResult<display::Done> openPrimarySurface(QWindow *window) override;
+    display::StepResult<std::unique_ptr<display::DrawingSurface>>
+    createBackSurface(display::DrawingContext &context, int width, int height,
+                      bool wantDepth) override;
+    display::StepResult<RefPtr<IDirect3DRMDevice2>>
+    createDevice(IDirect3DRM &root, const D3DRMSURFACE &surface) override;
     std::unique_ptr<vblank::VBlankClock> createVBlankClock(QWindow *window) override;
     bool screenComposited(QWindow *window) override;
 

@@ -178,8 +178,10 @@ HRESULT MeshBuilder::CreateFace(IDirect3DRMFace **face)
     return D3DRM_OK;
 }
 
-Frame::Frame(std::shared_ptr<Log> log, std::string name, Frame *parent)
-    : Counted(std::move(log), std::move(name)), m_parent(parent)
+Frame::Frame(std::shared_ptr<Log> log, std::string name, Frame *parent,
+             std::shared_ptr<bool> refuseReads)
+    : Counted(std::move(log), std::move(name)), m_parent(parent),
+      m_refuseReads(std::move(refuseReads))
 {
     if (m_parent)
         m_parent->addChild(this);
@@ -227,12 +229,16 @@ HRESULT Frame::SetRotation(IDirect3DRMFrame *reference, D3DVALUE x, D3DVALUE y, 
 
 HRESULT Frame::GetPosition(IDirect3DRMFrame *, D3DVECTOR *position)
 {
+    if (*m_refuseReads)
+        return D3DRMERR_BADOBJECT;
     *position = m_position;
     return D3DRM_OK;
 }
 
 HRESULT Frame::GetOrientation(IDirect3DRMFrame *, D3DVECTOR *direction, D3DVECTOR *up)
 {
+    if (*m_refuseReads)
+        return D3DRMERR_BADOBJECT;
     *direction = m_direction;
     *up = m_up;
     return D3DRM_OK;
@@ -353,7 +359,8 @@ HRESULT Root::CreateFrame(IDirect3DRMFrame *parent, IDirect3DRMFrame **frame)
         return D3DRMERR_OUTOFMEMORY;
     }
     auto *parentFrame = dynamic_cast<Frame *>(parent);
-    auto made = RefPtr<Frame>::adopt(new Frame(m_log, takeName("frame"), parentFrame));
+    auto made = RefPtr<Frame>::adopt(
+        new Frame(m_log, takeName("frame"), parentFrame, m_faults.framesRefuseReads));
     record("CreateFrame", {nameOf(parent), made->name()});
     *frame = made.detach();
     return D3DRM_OK;
@@ -389,6 +396,7 @@ HRESULT Root::CreateDeviceFromSurface(const D3DRMSURFACE *surface, IDirect3DRMDe
         return D3DRMERR_DEVICEFAILED;
     }
     auto made = RefPtr<Device>::adopt(new Device(m_log, takeName("device"), *surface));
+    made->setRestoreFails(m_faults.restore);
     record("CreateDeviceFromSurface", {surfaceText(*surface), made->name()});
     *device = made.detach();
     return D3DRM_OK;

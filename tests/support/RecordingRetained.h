@@ -66,6 +66,11 @@ struct RootFaults
     bool childFrame = false; // a frame in another, as a camera in its scene
     bool device = false;
     bool viewport = false;
+    // The devices made cannot be moved onto another surface (RestoreSurface fails).
+    bool restore = false;
+    // While it holds true, the frames made refuse to say where they are and how they are
+    // turned (GetPosition, GetOrientation fail); a switch the test may flip at any time.
+    std::shared_ptr<bool> framesRefuseReads = std::make_shared<bool>(false);
 };
 
 class Counted
@@ -148,7 +153,8 @@ private:
 class Frame final : public IDirect3DRMFrame, public Counted
 {
 public:
-    Frame(std::shared_ptr<Log> log, std::string name, Frame *parent);
+    Frame(std::shared_ptr<Log> log, std::string name, Frame *parent,
+          std::shared_ptr<bool> refuseReads = std::make_shared<bool>(false));
     RECORDING_REFCOUNT
     HRESULT AddLight(IDirect3DRMLight *light) override;
     HRESULT AddVisual(IDirect3DRMVisual *visual) override;
@@ -169,6 +175,7 @@ public:
 
 private:
     Frame *m_parent;
+    std::shared_ptr<bool> m_refuseReads;
     std::vector<RefPtr<Frame>> m_children;
     std::vector<RefPtr<IDirect3DRMLight>> m_lights;
     std::vector<RefPtr<IDirect3DRMVisual>> m_visuals;

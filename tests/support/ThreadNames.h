@@ -3,10 +3,12 @@
 // How many of the process's threads bear a name beginning with prefix, as the
 // kernel lists them (/proc/self/task/*/comm); -1 when it cannot be read.
 
+#include <chrono>
 #include <dirent.h>
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <thread>
 
 inline int threadsNamed(std::string_view prefix)
 {
@@ -24,4 +26,20 @@ inline int threadsNamed(std::string_view prefix)
     }
     closedir(tasks);
     return count;
+}
+
+// The same count, looked at until it is expected or patience has run out: a
+// thread starts with the name of the thread that made it and takes its own
+// only once it runs, which on a busy machine may be well after its maker went
+// on.
+inline int threadsNamed(std::string_view prefix, int expected,
+                        std::chrono::milliseconds patience = std::chrono::seconds(20))
+{
+    const auto until = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+        const int count = threadsNamed(prefix);
+        if (count == expected || count < 0 || std::chrono::steady_clock::now() > until)
+            return count;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }

@@ -51,6 +51,9 @@ public:
     void send(const std::vector<HandInput> &inputs);
     // Queued for the event loop instead of delivered.
     void queue(const HandInput &input);
+    // The button let go where the view's window does not see it (over a modal window,
+    // outside it): the motions after come without it, and no release.
+    void letGo(Qt::MouseButton button) { m_held &= ~button; }
 
 private:
     void deliver(const HandInput &input, bool queued);

@@ -2,8 +2,10 @@
 #include "QtPrinting.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <toolkit/TApplication.h>
+#include <toolkit/ToolkitStart.h>
 
 namespace {
 
@@ -73,5 +75,42 @@ const TextCase exceptionCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rule, ExceptionText, ::testing::ValuesIn(exceptionCases), CaseName());
+
+struct RefusedThreadCase
+{
+    const char *name;
+    ToolkitStart::ThreadLimits limits;
+    QString limitsSaid; // what follows Qt's words
+};
+
+class RefusedThread : public ::testing::TestWithParam<RefusedThreadCase>
+{
+};
+
+TEST_P(RefusedThread, GivesQtsWordsAndTheLimitsInForce)
+{
+    const QString qtSays =
+        QStringLiteral("QThread::start: Thread creation error (Resource temporarily unavailable)");
+    EXPECT_EQ(ToolkitStart::refusedThreadMessage(u"boxviewer", qtSays, GetParam().limits),
+              "boxviewer cannot go on: Qt could not start a thread it waits for (" + qtSays + ")" +
+                  GetParam().limitsSaid);
+}
+
+const RefusedThreadCase kRefusedThreadCases[] = {
+    {"NoLimitSet", {}, ""},
+    {"ThreadsLimited",
+     {1, std::nullopt},
+     "; limits in force: this user's processes and threads limited to 1 (ulimit -u)"},
+    {"AddressSpaceLimited",
+     {std::nullopt, 100ull << 20},
+     "; limits in force: the address space limited to 102400 KiB (ulimit -v)"},
+    {"Both",
+     {4096, 250ull << 20},
+     "; limits in force: this user's processes and threads limited to 4096 (ulimit -u), the "
+     "address space limited to 256000 KiB (ulimit -v)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Limits, RefusedThread, ::testing::ValuesIn(kRefusedThreadCases),
+                         CaseName());
 
 } // namespace

@@ -2,10 +2,13 @@
 #include "SpinEditFixture.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QTimerEvent>
+#include <algorithm>
+#include <numeric>
+#include <string>
 #include <toolkit/SpinArrowButton.h>
+#include <vector>
 
 namespace {
 
@@ -52,32 +55,56 @@ TEST_F(SpinRepeat, RepeatsAfter400MillisecondsThenEvery100)
     EXPECT_EQ(up().repeatTimer().interval(), 100);
 }
 
-// Held for real: the steps as the event loop delivers them, on the monotonic clock. Timers
-// are never much early (a coarse one by at most 5%) but may be late on a loaded machine, so
-// the test holds the button until three repeats came, however late, and every bound below
-// holds however late they come; a second repeat source (the toolkit's own auto-repeat beside
-// ours) starts at 300 ms and doubles the count. The interval itself is the timer's setting,
-// checked above: how far apart late repeats land says nothing of it.
-TEST_F(SpinRepeat, HeldThroughTheEventLoopRepeatsFrom400MillisecondsAtTenASecond)
+// Notes each expiry of a timer as the event loop delivers it, with the interval it was set
+// to then, into a trace it shares.
+class ExpiryTrace : public QObject
 {
-    QElapsedTimer clock;
-    std::vector<qint64> steps;
-    QObject::connect(&up(), &SpinArrowButton::Step, [&] { steps.push_back(clock.elapsed()); });
-    clock.start();
-    pressUp();
-    const bool repeated = QTest::qWaitFor([&] { return steps.size() >= 3; }, 30000);
-    const qint64 held = clock.elapsed();
-    const std::vector<qint64> whileHeld = steps;
-    releaseUpAt(inside());
+public:
+    ExpiryTrace(QTimer &timer, std::vector<std::string> &trace) : m_timer(timer), m_trace(trace)
+    {
+        timer.installEventFilter(this);
+    }
 
-    ASSERT_TRUE(repeated) << "held " << held << " ms: " << whileHeld.size() << " steps";
-    EXPECT_GE(whileHeld.front(), 380) << "the first repeat came early";
-    // The most that 400 ms then every 100 ms allows, each up to 5% early.
-    const qint64 most = 1 + (held - 380) / 95;
-    EXPECT_LE(qint64(whileHeld.size()), most) << "held " << held << " ms";
-    for (std::size_t i = 1; i < whileHeld.size(); ++i)
-        EXPECT_GE(whileHeld[i] - whileHeld[i - 1], 60) << "repeat " << i << " came early";
-    EXPECT_EQ(steps.size(), whileHeld.size() + 1) << "the release gives one last step";
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == &m_timer && event->type() == QEvent::Timer)
+            m_trace.push_back("expiry after " + std::to_string(m_timer.interval()));
+        return false;
+    }
+
+private:
+    QTimer &m_timer;
+    std::vector<std::string> &m_trace;
+};
+
+// Held for real, through the event loop: each expiry of the repeat timer gives one step,
+// the first after the delay, the rest after the interval, and the release one last. A
+// second source of repeats (the toolkit's own auto-repeat beside ours) would give steps no
+// expiry gave. When the expiries come is the event loop's business, late on a loaded
+// machine: the timer's settings are checked above, here the order of the steps.
+TEST_F(SpinRepeat, HeldThroughTheEventLoopEachExpiryOfTheTimerStepsOnce)
+{
+    std::vector<std::string> trace;
+    const ExpiryTrace expiries(up().repeatTimer(), trace);
+    QObject::connect(&up(), &SpinArrowButton::Step, [&] { trace.push_back("step"); });
+    pressUp();
+    EXPECT_TRUE(trace.empty()) << "the press steps nothing";
+    const bool repeated =
+        QTest::qWaitFor([&] { return std::count(trace.begin(), trace.end(), "step") >= 3; }, 30000);
+    releaseUpAt(inside());
+    ASSERT_TRUE(repeated) << "three repeats within 30 s";
+
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i + 1 < trace.size(); i += 2) {
+        expected.push_back(i == 0 ? "expiry after 400" : "expiry after 100");
+        expected.push_back("step");
+    }
+    expected.push_back("step");
+    EXPECT_EQ(trace, expected);
+    std::vector<int> counting(values.size());
+    std::iota(counting.begin(), counting.end(), 1);
+    EXPECT_EQ(values, counting) << "a step each";
 }
 
 TEST_F(SpinRepeat, PressGivesNoStepEachRepeatOneAndReleaseOneLast)

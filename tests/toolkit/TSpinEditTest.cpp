@@ -415,6 +415,8 @@ struct LeaveCase
     int maxValue;
     QString text;
     QString textAfterLeaving;
+    // How the focus goes: a context menu or another window taking it is no leaving.
+    Qt::FocusReason reason = Qt::TabFocusReason;
 };
 
 class SpinEditLeaving : public SpinEditFixture, public ::testing::WithParamInterface<LeaveCase>
@@ -435,11 +437,16 @@ TEST_P(SpinEditLeaving, RewritesOnlyAReadableValueOutsideDifferingBounds)
     spin().setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(edit().hasFocus());
 
-    other->setFocus(Qt::TabFocusReason);
+    edit().selectAll();
+    other->setFocus(c.reason);
 
     ASSERT_FALSE(edit().hasFocus());
     EXPECT_EQ(spin().text(), c.textAfterLeaving);
     EXPECT_EQ(changes(), 0);
+    // The line edit hears of it: its selection stays only for a context menu or another
+    // window, as a line edit's does.
+    const bool away = c.reason == Qt::PopupFocusReason || c.reason == Qt::ActiveWindowFocusReason;
+    EXPECT_EQ(edit().hasSelectedText(), away);
 }
 
 const LeaveCase leaveCases[] = {
@@ -453,6 +460,9 @@ const LeaveCase leaveCases[] = {
     {"BoundsKeepUnreadableText", 0, 10, "-", "-"},
     {"ReversedBoundsClampAbove", 10, 0, "25", "10"},
     {"ReversedBoundsKeepValueInside", 10, 0, "5", "5"},
+    {"AContextMenuLeavesTheTextAsTyped", 0, 10, "25", "25", Qt::PopupFocusReason},
+    {"AnotherWindowLeavesTheTextAsTyped", 0, 10, "25", "25", Qt::ActiveWindowFocusReason},
+    {"AClickElsewhereClamps", 0, 10, "25", "10", Qt::MouseFocusReason},
 };
 
 INSTANTIATE_TEST_SUITE_P(Focus, SpinEditLeaving, ::testing::ValuesIn(leaveCases), CaseName());

@@ -1,8 +1,8 @@
 #include "EglHandle.h"
+#include "OfferedVersion.h"
 
 #include <EGL/eglext.h>
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <offscreen/Context.h>
 #include <offscreen/ErrorNames.h>
@@ -163,27 +163,10 @@ std::string glVersionOf(EGLDisplay display, EGLConfig config, bool surfaceless,
     return offered;
 }
 
-bool atLeast33(const std::string &version)
-{
-    int major = 0;
-    int minor = 0;
-    return std::sscanf(version.c_str(), "%d.%d", &major, &minor) == 2 &&
-           (major > 3 || (major == 3 && minor >= 3));
-}
-
-// What a driver that refused an OpenGL 3.3 core context offers instead, in words that agree
-// with the refusal: its version when no version is asked for (its highest compatibility one),
-// and when that is 3.3 or more, how far its core profile goes (a driver may cap that alone,
-// as a capped shading-language version does). Empty when it offers nothing at all.
+// What a driver that refused an OpenGL 3.3 core context offers instead (OfferedVersion.h).
 std::string offeredGlText(EGLDisplay display, EGLConfig config, bool surfaceless)
 {
     const EGLint none[] = {EGL_NONE};
-    const std::string offered = glVersionOf(display, config, surfaceless, none);
-    if (offered.empty())
-        return {};
-    const std::string needed = "3.3 core needed";
-    if (!atLeast33(offered))
-        return "OpenGL " + offered + " offered, " + needed;
     // The core profile starts at 3.2.
     const EGLint core32[] = {EGL_CONTEXT_MAJOR_VERSION,
                              3,
@@ -192,12 +175,8 @@ std::string offeredGlText(EGLDisplay display, EGLConfig config, bool surfaceless
                              EGL_CONTEXT_OPENGL_PROFILE_MASK,
                              EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
                              EGL_NONE};
-    const std::string core = glVersionOf(display, config, surfaceless, core32);
-    if (core.empty())
-        return "OpenGL " + offered + " offered without a core profile, " + needed;
-    if (!atLeast33(core))
-        return "OpenGL " + offered + " offered, its core profile only " + core + "; " + needed;
-    return "OpenGL " + core + " core offered, but not as the 3.3 core context asked for";
+    return offeredVersionText(glVersionOf(display, config, surfaceless, none),
+                              [&] { return glVersionOf(display, config, surfaceless, core32); });
 }
 
 } // namespace

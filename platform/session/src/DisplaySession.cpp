@@ -12,10 +12,27 @@ namespace {
 
 constexpr D3DVALUE kBackClippingPlane = 5000.0f;
 
-// A driver that fails a step without saying why failed at that step itself.
-offscreen::Failure reasonOr(offscreen::Failure reported, offscreen::Failure step)
+// Which drawing step failed: the one the driver reported, or step itself when it named
+// none or handed over nothing.
+template <typename T>
+offscreen::Failure failedStep(const StepResult<T> &result, offscreen::Failure step)
 {
-    return reported == offscreen::Failure::None ? step : reported;
+    if (!result && result.failure().step != offscreen::Failure::None)
+        return result.failure().step;
+    return step;
+}
+
+// Why a step gave no object: the cause its driver gave, or none known when it handed
+// over nothing.
+template <typename T> std::string causeOf(const StepResult<T> &result)
+{
+    return result ? std::string() : result.failure().cause;
+}
+
+// The same for a retained-mode step, whose empty success is the call's giving no object.
+template <typename T> std::string causeOf(const StepResult<T> &result, const std::string &call)
+{
+    return result ? failedCall(call, D3DRM_OK) : result.failure().cause;
 }
 
 } // namespace
@@ -64,44 +81,41 @@ void DisplaySession::makeObjects(QWindow *window)
     using offscreen::Failure;
 
     m_driver->fitToPicture(m_width, m_height);
-    std::string cause;
-    m_library = m_driver->loadRetainedMode(&cause);
-    if (!m_library)
-        throw setUpError::libraryNotLoaded(m_driver->libraryFileName(), cause);
+    auto library = m_driver->loadRetainedMode();
+    if (!library || !*library)
+        throw setUpError::libraryNotLoaded(m_driver->libraryFileName(), causeOf(library));
+    m_library = std::move(*library);
 
-    Failure failure = Failure::None;
-    cause.clear();
-    m_context = m_driver->createContext(&failure, &cause);
-    if (!m_context)
-        throw setUpError::drawingFailed(reasonOr(failure, Failure::Context), cause);
+    auto context = m_driver->createContext();
+    if (!context || !*context)
+        throw setUpError::drawingFailed(failedStep(context, Failure::Context), causeOf(context));
+    m_context = std::move(*context);
     if (!m_context->makeCurrent())
         throw setUpError::drawingFailed(Failure::Context,
                                         "the new drawing context cannot be made current");
 
-    cause.clear();
-    if (!m_driver->openPrimarySurface(window, &cause))
-        throw setUpError::primarySurfaceNotMade(cause);
+    if (const auto opened = m_driver->openPrimarySurface(window); !opened)
+        throw setUpError::primarySurfaceNotMade(opened.failure().cause);
 
-    failure = Failure::None;
-    cause.clear();
-    if (m_width > 0 && m_height > 0)
-        m_backSurface = m_driver->createBackSurface(*m_context, m_width, m_height, m_wantDepth,
-                                                    &failure, &cause);
-    else
-        cause =
-            "the view is " + std::to_string(m_width) + " x " + std::to_string(m_height) + " pixels";
-    if (!m_backSurface)
-        throw setUpError::drawingFailed(reasonOr(failure, Failure::Surface), cause);
+    if (m_width < 1 || m_height < 1)
+        throw setUpError::drawingFailed(Failure::Surface, "the view is " + std::to_string(m_width) +
+                                                              " x " + std::to_string(m_height) +
+                                                              " pixels");
+    auto surface = m_driver->createBackSurface(*m_context, m_width, m_height, m_wantDepth);
+    if (!surface || !*surface)
+        throw setUpError::drawingFailed(failedStep(surface, Failure::Surface), causeOf(surface));
+    m_backSurface = std::move(*surface);
     m_backSurface->clear();
 
-    if (const HRESULT result = m_driver->createRoot(*m_library, m_root.put());
-        result != D3DRM_OK || !m_root)
-        throw setUpError::retainedModeNotInitialized(failedCall("Direct3DRMCreate", result));
+    auto root = m_driver->createRoot(*m_library);
+    if (!root || !*root)
+        throw setUpError::retainedModeNotInitialized(causeOf(root, "Direct3DRMCreate"));
+    m_root = std::move(*root);
 
-    const D3DRMSURFACE surface = m_backSurface->description();
-    if (const HRESULT result = m_driver->createDevice(*m_root, surface, m_device.put());
-        result != D3DRM_OK || !m_device)
-        throw setUpError::deviceNotMade(failedCall("CreateDeviceFromSurface", result));
+    auto device = m_driver->createDevice(*m_root, m_backSurface->description());
+    if (!device || !*device)
+        throw setUpError::deviceNotMade(causeOf(device, "CreateDeviceFromSurface"));
+    m_device = std::move(*device);
     m_device->SetTextureQuality(D3DRMTEXTURE_NEAREST);
 
     // The viewport looks through the camera, so the frames come first. These
@@ -146,19 +160,16 @@ bool DisplaySession::restoreSurfaces()
     // Everything made in a reset context is gone with it; make both anew.
     m_backSurface.reset();
     m_context.reset();
-    offscreen::Failure failure = offscreen::Failure::None;
-    std::string cause;
-    auto context = m_driver->createContext(&failure, &cause);
-    if (!context || !context->makeCurrent())
+    auto context = m_driver->createContext();
+    if (!context || !*context || !(*context)->makeCurrent())
         return false;
-    auto surface =
-        m_driver->createBackSurface(*context, m_width, m_height, m_wantDepth, &failure, &cause);
-    if (!surface)
+    auto surface = m_driver->createBackSurface(**context, m_width, m_height, m_wantDepth);
+    if (!surface || !*surface)
         return false;
-    surface->clear();
-    const D3DRMSURFACE description = surface->description();
-    m_context = std::move(context);
-    m_backSurface = std::move(surface);
+    (*surface)->clear();
+    const D3DRMSURFACE description = (*surface)->description();
+    m_context = std::move(*context);
+    m_backSurface = std::move(*surface);
     // Until the device is bound to the new surface it must not draw: it would
     // write into the memory of the old one.
     if (m_device->RestoreSurface(&description) != D3DRM_OK)
@@ -184,12 +195,10 @@ bool DisplaySession::resizeSurfaces(int width, int height)
     if (!m_context->makeCurrent())
         return false;
     // Not a set-up failure: the old surface stays in use, so its cause goes unreported.
-    offscreen::Failure failure = offscreen::Failure::None;
-    std::string cause;
-    std::unique_ptr<DrawingSurface> surface =
-        m_driver->createBackSurface(*m_context, width, height, m_wantDepth, &failure, &cause);
-    if (!surface)
+    auto made = m_driver->createBackSurface(*m_context, width, height, m_wantDepth);
+    if (!made || !*made)
         return false;
+    std::unique_ptr<DrawingSurface> surface = std::move(*made);
     surface->clear();
     // Back to the surface in use when a later step fails; should even that fail, the
     // surfaces count as lost, and the restore makes them at the new size.
@@ -264,6 +273,7 @@ std::chrono::steady_clock::duration DisplaySession::refreshPeriod() const
 
 void DisplaySession::close()
 {
+    m_vblank.reset();
     // The retained-mode objects may hold drawing objects of the context.
     if (m_context)
         m_context->makeCurrent();
@@ -274,7 +284,6 @@ void DisplaySession::close()
     m_root.reset();
     m_backSurface.reset();
     m_context.reset();
-    m_vblank.reset();
     // Last: the library's code must outlive every object it made.
     m_library.reset();
     m_open = false;

@@ -1,10 +1,12 @@
 #include "EglDisplayDriver.h"
 
+#include "MemoryRoom.h"
 #include "RetainedLibraryDigest.h"
 #include "ScreenCompositor.h"
 
 #include <QScreen>
 #include <QWindow>
+#include <cstdio>
 #include <filesystem>
 #include <loader/LibraryFile.h>
 #include <loader/LibraryLocation.h>
@@ -12,6 +14,7 @@
 #include <offscreen/BackSurface.h>
 #include <offscreen/Context.h>
 #include <offscreen/RasterizerThreads.h>
+#include <offscreen/ShaderCache.h>
 #include <retained/SurfaceDescription.h>
 #include <vblank/ScreenVBlank.h>
 
@@ -113,12 +116,11 @@ std::string EglDisplayDriver::libraryPath() const
     return directories.front() + file;
 }
 
-std::unique_ptr<RetainedLibrary> EglDisplayDriver::loadRetainedMode(std::string *cause)
+StepResult<std::unique_ptr<RetainedLibrary>> EglDisplayDriver::loadRetainedMode()
 {
     const std::string path = libraryPath();
     auto refuse = [&](const std::string &reason) {
-        *cause = path.empty() ? reason : path + ": " + reason;
-        return nullptr;
+        return StepFailure{{}, path.empty() ? reason : path + ": " + reason};
     };
     // A relative path would make dlopen search; only a fixed absolute place is trusted.
     if (path.empty() || path.front() != '/')
@@ -143,47 +145,53 @@ std::unique_ptr<RetainedLibrary> EglDisplayDriver::loadRetainedMode(std::string 
 void EglDisplayDriver::fitToPicture(int width, int height)
 {
     offscreen::chooseRasterizerThreads(width, height);
+    // A full disk costs the shader cache, not the program.
+    if (const std::string fault = offscreen::keepShaderCacheOffAFullDisk(); !fault.empty())
+        std::fprintf(stderr, "%s\n", fault.c_str());
 }
 
-std::unique_ptr<DrawingContext> EglDisplayDriver::createContext(offscreen::Failure *failure,
-                                                                std::string *cause)
+StepResult<std::unique_ptr<DrawingContext>> EglDisplayDriver::createContext()
 {
-    auto context = offscreen::Context::create(failure, cause);
-    if (!context)
-        return nullptr;
+    StepFailure failure;
+    auto context = offscreen::Context::create(&failure.step, &failure.cause);
+    if (!context) {
+        // Loading and starting the driver take memory; a version or a configuration it
+        // does not offer is its answer, whatever the memory.
+        if (failure.step == offscreen::Failure::Display ||
+            failure.step == offscreen::Failure::Context)
+            failure.cause += memoryNote(memoryRoomNow());
+        return failure;
+    }
     return std::make_unique<OffscreenDrawingContext>(std::move(context));
 }
 
-bool EglDisplayDriver::openPrimarySurface(QWindow *window, std::string *cause)
+StepResult<Done> EglDisplayDriver::openPrimarySurface(QWindow *window)
 {
     if (window == nullptr)
-        *cause = "the view is in no native window";
-    else if (window->handle() == nullptr)
-        *cause = "the view's window has no platform window";
-    else if (window->screen() == nullptr)
-        *cause = "the view's window is on no screen";
-    else
-        return true;
-    return false;
+        return StepFailure{{}, "the view is in no native window"};
+    if (window->handle() == nullptr)
+        return StepFailure{{}, "the view's window has no platform window"};
+    if (window->screen() == nullptr)
+        return StepFailure{{}, "the view's window is on no screen"};
+    return Done{};
 }
 
-std::unique_ptr<DrawingSurface>
-EglDisplayDriver::createBackSurface(DrawingContext &context, int width, int height, bool wantDepth,
-                                    offscreen::Failure *failure, std::string *cause)
+StepResult<std::unique_ptr<DrawingSurface>>
+EglDisplayDriver::createBackSurface(DrawingContext &context, int width, int height, bool wantDepth)
 {
     auto *own = dynamic_cast<OffscreenDrawingContext *>(&context);
-    if (!own) {
-        *failure = offscreen::Failure::Context;
-        *cause = "the drawing context was made by another driver";
-        return nullptr;
-    }
+    if (!own)
+        return StepFailure{offscreen::Failure::Context,
+                           "the drawing context was made by another driver"};
     // The words of QImage::Format_RGB32, which Qt's raster backing stores hold
     // (or with alpha, in the same place): the view is painted from the
     // surface's memory as a plain copy, at no cost to the read-back.
-    auto surface = offscreen::BackSurface::create(own->context(), width, height, wantDepth, failure,
-                                                  cause, offscreen::PixelLayout::Argb32);
+    StepFailure failure;
+    auto surface =
+        offscreen::BackSurface::create(own->context(), width, height, wantDepth, &failure.step,
+                                       &failure.cause, offscreen::PixelLayout::Argb32);
     if (!surface)
-        return nullptr;
+        return failure;
     return std::make_unique<OffscreenDrawingSurface>(std::move(surface));
 }
 

@@ -35,21 +35,20 @@ public:
     std::string libraryFileName() const override { return m_libraryFileName; }
     // Chooses the software rasterizer's threads for the picture
     // (offscreen::chooseRasterizerThreads): the user's LP_NUM_THREADS stands,
-    // and it counts only before the process's first display is opened.
+    // and it counts only before the process's first display is opened. Turns
+    // the shader cache off when its file system is full
+    // (offscreen::keepShaderCacheOffAFullDisk), saying so on standard error.
     void fitToPicture(int width, int height) override;
     // Loads the library by its absolute path, so no search path or
     // environment variable decides which code is loaded. A file that is
     // missing, damaged or not a sound library is refused before it is mapped.
-    std::unique_ptr<RetainedLibrary> loadRetainedMode(std::string *cause) override;
-    std::unique_ptr<DrawingContext> createContext(offscreen::Failure *failure,
-                                                  std::string *cause) override;
+    StepResult<std::unique_ptr<RetainedLibrary>> loadRetainedMode() override;
+    StepResult<std::unique_ptr<DrawingContext>> createContext() override;
     // The window has a native window on a screen.
-    bool openPrimarySurface(QWindow *window, std::string *cause) override;
+    StepResult<Done> openPrimarySurface(QWindow *window) override;
     // context must be one this driver made.
-    std::unique_ptr<DrawingSurface> createBackSurface(DrawingContext &context, int width,
-                                                      int height, bool wantDepth,
-                                                      offscreen::Failure *failure,
-                                                      std::string *cause) override;
+    StepResult<std::unique_ptr<DrawingSurface>>
+    createBackSurface(DrawingContext &context, int width, int height, bool wantDepth) override;
     // Waits on the DRM output that shows the window's screen when it can be
     // told which that is (vblank::vblankClockFor); otherwise on the screen's
     // refresh-rate clock.

@@ -6,6 +6,7 @@
 #include <session/DrawingSurface.h>
 #include <session/PreparedDisplayDriver.h>
 #include <session/RetainedLibrary.h>
+#include <system_error>
 #include <utility>
 
 namespace display {
@@ -19,16 +20,6 @@ bool sameSurface(const D3DRMSURFACE &a, const D3DRMSURFACE &b)
            a.redBlueSwapped == b.redBlueSwapped;
 }
 
-// What one step made ahead, or why it failed: in words (the drawing steps), or
-// as the retained-mode layer's status (its steps).
-template <typename Object> struct Outcome
-{
-    Object made{};
-    offscreen::Failure failure = offscreen::Failure::None;
-    std::string cause;
-    HRESULT result = D3DRM_OK;
-};
-
 } // namespace
 
 // What the thread made, step by step: a step that was not reached (the one
@@ -40,29 +31,35 @@ struct PreparedDisplayDriver::Made
     int width = 0;
     int height = 0;
     bool wantDepth = false;
-    std::optional<Outcome<std::unique_ptr<RetainedLibrary>>> library;
-    std::optional<Outcome<std::unique_ptr<DrawingContext>>> context;
-    std::optional<Outcome<std::unique_ptr<DrawingSurface>>> surface;
+    std::optional<StepResult<std::unique_ptr<RetainedLibrary>>> library;
+    std::optional<StepResult<std::unique_ptr<DrawingContext>>> context;
+    std::optional<StepResult<std::unique_ptr<DrawingSurface>>> surface;
     D3DRMSURFACE surfaceDescription{}; // of the surface made, to know it again
-    std::optional<Outcome<RefPtr<IDirect3DRM>>> root;
-    std::optional<Outcome<RefPtr<IDirect3DRMDevice2>>> device;
+    std::optional<StepResult<RefPtr<IDirect3DRM>>> root;
+    std::optional<StepResult<RefPtr<IDirect3DRMDevice2>>> device;
 
     void makeAhead(DisplayDriver &inner, const std::stop_token &stop);
 };
 
+namespace {
+
+// The object a step made ahead; null when it failed or made nothing.
+template <typename Pointer> auto *madeAhead(std::optional<StepResult<Pointer>> &step)
+{
+    return step && *step ? (**step).get() : nullptr;
+}
+
+} // namespace
+
 void PreparedDisplayDriver::Made::makeAhead(DisplayDriver &inner, const std::stop_token &stop)
 {
-    Outcome<std::unique_ptr<RetainedLibrary>> madeLibrary;
-    madeLibrary.made = inner.loadRetainedMode(&madeLibrary.cause);
-    const bool loaded = static_cast<bool>(madeLibrary.made);
-    library = std::move(madeLibrary);
-    if (!loaded || stop.stop_requested())
+    library = inner.loadRetainedMode();
+    RetainedLibrary *loaded = madeAhead(library);
+    if (loaded == nullptr || stop.stop_requested())
         return;
 
-    Outcome<std::unique_ptr<DrawingContext>> madeContext;
-    madeContext.made = inner.createContext(&madeContext.failure, &madeContext.cause);
-    DrawingContext *drawing = madeContext.made.get();
-    context = std::move(madeContext);
+    context = inner.createContext();
+    DrawingContext *drawing = madeAhead(context);
     // Not current: the set-up says so when it tries it on its own thread.
     if (drawing == nullptr || !drawing->makeCurrent())
         return;
@@ -75,27 +72,19 @@ void PreparedDisplayDriver::Made::makeAhead(DisplayDriver &inner, const std::sto
     if (stop.stop_requested())
         return;
 
-    Outcome<std::unique_ptr<DrawingSurface>> madeSurface;
-    madeSurface.made = inner.createBackSurface(*drawing, width, height, wantDepth,
-                                               &madeSurface.failure, &madeSurface.cause);
-    DrawingSurface *back = madeSurface.made.get();
-    surface = std::move(madeSurface);
+    surface = inner.createBackSurface(*drawing, width, height, wantDepth);
+    DrawingSurface *back = madeAhead(surface);
     if (back == nullptr || stop.stop_requested())
         return;
     surfaceDescription = back->description();
 
-    Outcome<RefPtr<IDirect3DRM>> madeRoot;
-    madeRoot.result = inner.createRoot(*library->made, madeRoot.made.put());
-    const bool rooted = madeRoot.result == D3DRM_OK && madeRoot.made;
-    IDirect3DRM *rootMade = madeRoot.made.get();
-    root = std::move(madeRoot);
-    if (!rooted || stop.stop_requested())
+    root = inner.createRoot(*loaded);
+    IDirect3DRM *rooted = madeAhead(root);
+    if (rooted == nullptr || stop.stop_requested())
         return;
 
     // The device compiles and warms up its shaders now, in this context.
-    Outcome<RefPtr<IDirect3DRMDevice2>> madeDevice;
-    madeDevice.result = inner.createDevice(*rootMade, surfaceDescription, madeDevice.made.put());
-    device = std::move(madeDevice);
+    device = inner.createDevice(*rooted, surfaceDescription);
 }
 
 // The context as the set-up holds it: the one made ahead, which, when it goes,
@@ -141,18 +130,24 @@ std::unique_ptr<PreparedDisplayDriver> PreparedDisplayDriver::forPlatform(int wi
                                                    height, wantDepth);
 }
 
-void PreparedDisplayDriver::start()
+void PreparedDisplayDriver::start(const ThreadStart &startThread)
 {
     if (m_started || !m_made)
         return;
     m_started = true;
-    m_thread = std::jthread([made = m_made.get(), driver = m_inner.get()](std::stop_token stop) {
+    auto work = [made = m_made.get(), driver = m_inner.get()](std::stop_token stop) {
         try {
             made->makeAhead(*driver, stop);
         } catch (...) {
             // The steps not reached are made by the set-up, which reports what they throw.
         }
-    });
+    };
+    try {
+        m_thread = startThread ? startThread(work) : std::jthread(work);
+    } catch (const std::system_error &) {
+        // No thread to be had (the limits on threads or memory are reached): the set-up
+        // makes every object itself, on its own thread, as without this driver.
+    }
 }
 
 PreparedDisplayDriver::~PreparedDisplayDriver()
@@ -175,8 +170,8 @@ void PreparedDisplayDriver::dropLeftovers()
     Made &made = *m_made;
     // GL objects go in their own context: current here while the set-up holds it,
     // made current here when it was never handed out.
-    if (made.context && made.context->made && (made.device || made.surface))
-        made.context->made->makeCurrent();
+    if (DrawingContext *context = madeAhead(made.context); context && (made.device || made.surface))
+        context->makeCurrent();
     made.device.reset();
     made.root.reset();
     made.surface.reset();
@@ -188,54 +183,49 @@ void PreparedDisplayDriver::dropLeftovers()
 
 void PreparedDisplayDriver::fitToPicture(int, int) {}
 
-std::unique_ptr<RetainedLibrary> PreparedDisplayDriver::loadRetainedMode(std::string *cause)
+StepResult<std::unique_ptr<RetainedLibrary>> PreparedDisplayDriver::loadRetainedMode()
 {
     waitForThread();
     if (!m_made || !m_made->library)
-        return m_inner->loadRetainedMode(cause);
+        return m_inner->loadRetainedMode();
     auto outcome = std::move(*m_made->library);
     m_made->library.reset();
-    if (!outcome.made) {
-        *cause = outcome.cause;
+    if (!outcome || !*outcome) {
         dropLeftovers();
-        return nullptr;
+        return outcome;
     }
-    m_library = outcome.made.get();
-    return std::move(outcome.made);
+    m_library = outcome->get();
+    return outcome;
 }
 
-std::unique_ptr<DrawingContext> PreparedDisplayDriver::createContext(offscreen::Failure *failure,
-                                                                     std::string *cause)
+StepResult<std::unique_ptr<DrawingContext>> PreparedDisplayDriver::createContext()
 {
     waitForThread();
     if (!m_made || !m_made->context)
-        return m_inner->createContext(failure, cause);
+        return m_inner->createContext();
     auto outcome = std::move(*m_made->context);
     m_made->context.reset();
-    if (!outcome.made) {
-        *failure = outcome.failure;
-        *cause = outcome.cause;
+    if (!outcome || !*outcome) {
         dropLeftovers();
-        return nullptr;
+        return outcome;
     }
-    auto handed = std::make_unique<HandedContext>(std::move(outcome.made), *this);
+    auto handed = std::make_unique<HandedContext>(std::move(*outcome), *this);
     m_handed = handed.get();
-    return handed;
+    return std::unique_ptr<DrawingContext>(std::move(handed));
 }
 
-bool PreparedDisplayDriver::openPrimarySurface(QWindow *window, std::string *cause)
+StepResult<Done> PreparedDisplayDriver::openPrimarySurface(QWindow *window)
 {
     waitForThread();
-    const bool opened = m_inner->openPrimarySurface(window, cause);
+    auto opened = m_inner->openPrimarySurface(window);
     if (!opened)
         dropLeftovers();
     return opened;
 }
 
-std::unique_ptr<DrawingSurface>
+StepResult<std::unique_ptr<DrawingSurface>>
 PreparedDisplayDriver::createBackSurface(DrawingContext &context, int width, int height,
-                                         bool wantDepth, offscreen::Failure *failure,
-                                         std::string *cause)
+                                         bool wantDepth)
 {
     waitForThread();
     const bool handedContext = &context == m_handed;
@@ -244,60 +234,56 @@ PreparedDisplayDriver::createBackSurface(DrawingContext &context, int width, int
         height == m_made->height && wantDepth == m_made->wantDepth) {
         auto outcome = std::move(*m_made->surface);
         m_made->surface.reset();
-        if (outcome.made)
-            return std::move(outcome.made);
-        *failure = outcome.failure;
-        *cause = outcome.cause;
-        dropLeftovers();
-        return nullptr;
+        if (!outcome || !*outcome)
+            dropLeftovers();
+        return outcome;
     }
     // Another size: the surface made ahead stays until the device has moved off it.
-    auto surface = m_inner->createBackSurface(inner, width, height, wantDepth, failure, cause);
-    if (!surface)
+    auto surface = m_inner->createBackSurface(inner, width, height, wantDepth);
+    if (!surface || !*surface)
         dropLeftovers();
     return surface;
 }
 
-HRESULT PreparedDisplayDriver::createRoot(RetainedLibrary &library, IDirect3DRM **root)
+StepResult<RefPtr<IDirect3DRM>> PreparedDisplayDriver::createRoot(RetainedLibrary &library)
 {
     waitForThread();
     if (!m_made || !m_made->root || &library != m_library)
-        return m_inner->createRoot(library, root);
+        return m_inner->createRoot(library);
     auto outcome = std::move(*m_made->root);
     m_made->root.reset();
-    const HRESULT result = outcome.result;
-    m_root = outcome.made.get();
-    *root = outcome.made.detach();
-    if (result != D3DRM_OK || *root == nullptr)
+    if (!outcome || !*outcome) {
         dropLeftovers();
-    return result;
+        return outcome;
+    }
+    m_root = outcome->get();
+    return outcome;
 }
 
-HRESULT PreparedDisplayDriver::createDevice(IDirect3DRM &root, const D3DRMSURFACE &surface,
-                                            IDirect3DRMDevice2 **device)
+StepResult<RefPtr<IDirect3DRMDevice2>>
+PreparedDisplayDriver::createDevice(IDirect3DRM &root, const D3DRMSURFACE &surface)
 {
     waitForThread();
     if (!m_made || !m_made->device || &root != m_root) {
         dropLeftovers();
-        return m_inner->createDevice(root, surface, device);
+        return m_inner->createDevice(root, surface);
     }
     auto outcome = std::move(*m_made->device);
     m_made->device.reset();
     const bool sameAsAhead = sameSurface(surface, m_made->surfaceDescription);
-    HRESULT result = outcome.result;
-    if (outcome.made && !sameAsAhead) {
-        // Moved onto the surface of the size the view has: its shaders stay compiled.
-        result = outcome.made->RestoreSurface(&surface);
-        if (result != D3DRM_OK)
-            outcome.made.reset();
-    }
-    if (!outcome.made && !sameAsAhead) {
+    if (sameAsAhead) {
         dropLeftovers();
-        return m_inner->createDevice(root, surface, device);
+        return outcome;
     }
-    *device = outcome.made.detach();
+    // Moved onto the surface of the size the view has: its shaders stay compiled.
+    if (outcome && *outcome && (*outcome)->RestoreSurface(&surface) == D3DRM_OK) {
+        dropLeftovers();
+        return outcome;
+    }
+    // The device made ahead cannot move (or was never made): one of its own on the surface.
+    outcome = RefPtr<IDirect3DRMDevice2>();
     dropLeftovers();
-    return result;
+    return m_inner->createDevice(root, surface);
 }
 
 std::unique_ptr<vblank::VBlankClock> PreparedDisplayDriver::createVBlankClock(QWindow *window)

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -63,8 +65,40 @@ bool heldBack(QtMsgType type, const char *category)
     return type == QtCriticalMsg && (!category || std::strcmp(category, "default") == 0);
 }
 
+// Qt's words when the system refuses it a thread (qErrnoWarning's, with the errno's text).
+bool threadRefused(const QString &message)
+{
+    return message.startsWith(QLatin1String("QThread::start: Thread creation error"));
+}
+
+[[noreturn]] void endForRefusedThread(const QString &message)
+{
+    const QString line = ToolkitStart::refusedThreadMessage(programName(), message,
+                                                            ToolkitStart::threadLimitsInForce());
+    std::fputs(qPrintable(line + QLatin1Char('\n')), stderr);
+    std::fflush(stderr);
+    // Not exit(): Qt's objects are half made, and another thread may hold their locks.
+    std::_Exit(1);
+}
+
+QtMessageHandler &qtsOwnHandler()
+{
+    static QtMessageHandler handler = nullptr;
+    return handler;
+}
+
+void watchRunning(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (threadRefused(message))
+        endForRefusedThread(message);
+    if (qtsOwnHandler())
+        qtsOwnHandler()(type, context, message);
+}
+
 void watchOpening(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
+    if (threadRefused(message))
+        endForRefusedThread(message);
     const QString line = qFormatLogMessage(type, context, message);
     if (type == QtFatalMsg) {
         const Opening &heard = opening();
@@ -101,7 +135,37 @@ int &ToolkitStart::begin(int &argc)
 void ToolkitStart::end()
 {
     qInstallMessageHandler(nullptr);
+    qtsOwnHandler() = qInstallMessageHandler(watchRunning);
     opening() = Opening();
+}
+
+ToolkitStart::ThreadLimits ToolkitStart::threadLimitsInForce()
+{
+    const auto soft = [](int resource) -> std::optional<unsigned long long> {
+        rlimit limit{};
+        if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+            return std::nullopt;
+        return limit.rlim_cur;
+    };
+    // The system's own user is held to no count of processes.
+    return {getuid() == 0 ? std::nullopt : soft(RLIMIT_NPROC), soft(RLIMIT_AS)};
+}
+
+QString ToolkitStart::refusedThreadMessage(QStringView program, QStringView qtSays,
+                                           const ThreadLimits &limits)
+{
+    QStringList inForce;
+    if (limits.processes)
+        inForce << QStringLiteral("this user's processes and threads limited to %1 (ulimit -u)")
+                       .arg(*limits.processes);
+    if (limits.addressSpace)
+        inForce << QStringLiteral("the address space limited to %1 KiB (ulimit -v)")
+                       .arg(*limits.addressSpace / 1024);
+    QString line = QStringLiteral("%1 cannot go on: Qt could not start a thread it waits for (%2)")
+                       .arg(program, qtSays);
+    if (!inForce.isEmpty())
+        line += QStringLiteral("; limits in force: ") + inForce.join(QLatin1String(", "));
+    return line;
 }
 
 QString ToolkitStart::missingDisplayMessage(QStringView program, const Unopened &unopened,

@@ -78,7 +78,8 @@ public:
     void waitForVBlank(QWindow *window);
     // The screen's refresh period the wait keeps to; that of 60 Hz while closed.
     std::chrono::steady_clock::duration refreshPeriod() const;
-    // Releases every object: the viewport first, the library last.
+    // Releases every object in the reverse of the order they were made: the clock first,
+    // the library last.
     void close();
 
     // The objects made; null while closed.
@@ -105,7 +106,8 @@ private:
     int m_viewportWidth = 0;
     int m_viewportHeight = 0;
 
-    // Released in the reverse of this order: the viewport first, the library last.
+    // Made in this order and released in the reverse, as close() releases them: the
+    // clock first, the library last.
     std::unique_ptr<RetainedLibrary> m_library;
     std::unique_ptr<DrawingContext> m_context;
     std::unique_ptr<DrawingSurface> m_backSurface;

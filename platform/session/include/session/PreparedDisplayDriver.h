@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <session/DisplayDriver.h>
 #include <string>
@@ -35,9 +36,14 @@ public:
     // Over the real platform's driver, as a view makes by default.
     static std::unique_ptr<PreparedDisplayDriver> forPlatform(int width, int height,
                                                               bool wantDepth);
-    // Starts the thread; nothing after the first call. Until then (or if never)
-    // every step is the inner driver's, made when asked.
-    void start();
+    // Starts a thread running work, as std::jthread's constructor does, which
+    // throws std::system_error when the system refuses one.
+    using ThreadStart = std::function<std::jthread(std::function<void(std::stop_token)> work)>;
+    // Starts the thread, through startThread (std::jthread's by default);
+    // nothing after the first call. Until then, if never, or when no thread can
+    // be had, every step is the inner driver's, made when asked: nothing waits
+    // for a thread that never started.
+    void start(const ThreadStart &startThread = nullptr);
     // Asks the thread to stop after the step it is in, waits for it, and
     // releases whatever was not taken.
     ~PreparedDisplayDriver() override;
@@ -47,17 +53,14 @@ public:
     std::string libraryFileName() const override { return m_libraryFileName; }
     // The size was told before the context was made; another changes nothing.
     void fitToPicture(int width, int height) override;
-    std::unique_ptr<RetainedLibrary> loadRetainedMode(std::string *cause) override;
-    std::unique_ptr<DrawingContext> createContext(offscreen::Failure *failure,
-                                                  std::string *cause) override;
-    bool openPrimarySurface(QWindow *window, std::string *cause) override;
-    std::unique_ptr<DrawingSurface> createBackSurface(DrawingContext &context, int width,
-                                                      int height, bool wantDepth,
-                                                      offscreen::Failure *failure,
-                                                      std::string *cause) override;
-    HRESULT createRoot(RetainedLibrary &library, IDirect3DRM **root) override;
-    HRESULT createDevice(IDirect3DRM &root, const D3DRMSURFACE &surface,
-                         IDirect3DRMDevice2 **device) override;
+    StepResult<std::unique_ptr<RetainedLibrary>> loadRetainedMode() override;
+    StepResult<std::unique_ptr<DrawingContext>> createContext() override;
+    StepResult<Done> openPrimarySurface(QWindow *window) override;
+    StepResult<std::unique_ptr<DrawingSurface>>
+    createBackSurface(DrawingContext &context, int width, int height, bool wantDepth) override;
+    StepResult<RefPtr<IDirect3DRM>> createRoot(RetainedLibrary &library) override;
+    StepResult<RefPtr<IDirect3DRMDevice2>> createDevice(IDirect3DRM &root,
+                                                        const D3DRMSURFACE &surface) override;
     std::unique_ptr<vblank::VBlankClock> createVBlankClock(QWindow *window) override;
     bool screenComposited(QWindow *window) override { return m_inner->screenComposited(window); }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <optional>
 
 // How the application object starts Qt.
 //
@@ -18,13 +19,32 @@
 // uncategorised messages a platform that cannot connect gives, such as Wayland's with no
 // compositor before Qt goes on to X11) are held back meanwhile and printed only then. Every
 // other message is printed as Qt prints it.
+//
+// From then on, for as long as the program runs, a thread Qt could not start ends the
+// process with exit status 1 and one line on standard error: Qt goes on to wait for the
+// threads it starts (the X connection's reader, the accessibility bus's connection), and one
+// the system refused would hold the program for ever, with no window. The line gives Qt's
+// words and the limits in force that refuse threads.
 class ToolkitStart
 {
 public:
     // Starts watching and returns argc cut down to the program's name, for QApplication.
     static int &begin(int &argc);
-    // Stops watching, once the application object exists; what was held back is dropped.
+    // Stops watching the opening, once the application object exists; what was held back is
+    // dropped. A refused thread is watched for still.
     static void end();
+
+    // The limits in force on what a new thread takes (the soft ones); none when unlimited.
+    struct ThreadLimits
+    {
+        std::optional<unsigned long long> processes;    // this user's processes and threads
+        std::optional<unsigned long long> addressSpace; // bytes
+    };
+    static ThreadLimits threadLimitsInForce();
+    // The line for a thread Qt could not start: Qt's words, and the limits, as the shell's
+    // ulimit names them.
+    static QString refusedThreadMessage(QStringView program, QStringView qtSays,
+                                        const ThreadLimits &limits);
 
     // What could not be opened, as the platform plugins said while Qt started.
     struct Unopened
