@@ -3,9 +3,10 @@
 #include "LoopDeadline.h"
 #include "QtPrinting.h"
 
+#include <QBasicTimer>
 #include <QMessageBox>
-#include <QTest>
 #include <QTimer>
+#include <QTimerEvent>
 #include <QToolTip>
 #include <chrono>
 #include <functional>
@@ -24,20 +25,37 @@ TApplication &application()
     return *static_cast<TApplication *>(QCoreApplication::instance());
 }
 
-// A widget whose key handler records that it ran and then throws what it is told to.
+// A widget whose timer handler records that it ran and then throws what it is told to. A
+// timer, not a key: Qt's widget library is built without exception support, so a throw from
+// a key handler unwinds Qt's key delivery without its clean-up (the weak pointer it keeps to
+// the receiver is never released: a leak); its delivery of a timer event keeps nothing.
 class ThrowingWidget : public QWidget
 {
 public:
+    // Never due within a test: only its expiries sent by hand arrive.
+    ThrowingWidget() { m_timer.start(kHour, this); }
+
     std::function<void()> thrower;
     int handled = 0;
 
+    // One expiry of a timer of the widget's, delivered as the event loop delivers it.
+    void expire()
+    {
+        QTimerEvent expiry(m_timer.timerId());
+        QCoreApplication::sendEvent(this, &expiry);
+    }
+
 protected:
-    void keyPressEvent(QKeyEvent *) override
+    void timerEvent(QTimerEvent *) override
     {
         ++handled;
         if (thrower)
             thrower();
     }
+
+private:
+    static constexpr int kHour = 60 * 60 * 1000;
+    QBasicTimer m_timer;
 };
 
 struct ErrorCase
@@ -60,7 +78,7 @@ TEST_P(ErrorBox, ShowsTheEscapedErrorAndTheProgramGoesOn)
     widget.show();
     ErrorBoxCloser closer;
 
-    QTest::keyClick(&widget, Qt::Key_A);
+    widget.expire();
 
     ASSERT_TRUE(closer.shown().has_value()) << "no error box appeared";
     const ShownBox &box = *closer.shown();
@@ -77,7 +95,7 @@ TEST_P(ErrorBox, ShowsTheEscapedErrorAndTheProgramGoesOn)
     // What the handler did before the error stays; the next event is delivered as usual.
     EXPECT_EQ(widget.handled, 1);
     widget.thrower = nullptr;
-    QTest::keyClick(&widget, Qt::Key_B);
+    widget.expire();
     EXPECT_EQ(widget.handled, 2);
 }
 

@@ -28,7 +28,9 @@ public:
 
     // Delivers the event. Nothing should escape its handling (the handlers run inside the
     // handler boundary); as a last resort whatever still does goes to handleException and the
-    // event counts as not handled.
+    // event counts as not handled. That keeps the program going, but not clean: Qt's widget
+    // library is built without exception support, so an escape from an input handler skips
+    // the clean-up of Qt's delivery (a key press leaks its weak pointer to the receiver).
     bool notify(QObject *receiver, QEvent *event) override;
 
     // The application object's handler for an exception that escaped a handler: shows its
