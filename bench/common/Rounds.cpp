@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <ctime>
-#include <sched.h>
 #include <stdexcept>
 
 namespace {
@@ -25,15 +24,6 @@ Stopwatch::Stopwatch()
 Cost Stopwatch::stop() const
 {
     return Cost{nowMs(CLOCK_MONOTONIC) - m_wallStart, nowMs(CLOCK_PROCESS_CPUTIME_ID) - m_cpuStart};
-}
-
-int coresInUse()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) != 0)
-        return 1;
-    return std::max(1, CPU_COUNT(&set));
 }
 
 void inTurn(int round, const std::vector<std::function<void()>> &contestants)

@@ -46,10 +46,6 @@ template <typename Work> Cost timed(Work &&work)
     return watch.stop();
 }
 
-// The cores this process may run on (its affinity), which a machine pinned to a few of its
-// cores offers; at least 1.
-int coresInUse();
-
 // Runs each contestant once, a different one first each round: round r
 // starts with contestant r modulo their count.
 void inTurn(int round, const std::vector<std::function<void()>> &contestants);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <offscreen/RasterizerThreads.h>
 #include <optional>
 #include <thread>
 
@@ -71,7 +72,7 @@ RoundsReporter::RoundsReporter(std::map<std::string, std::vector<Figure>> figure
 
 bool RoundsReporter::ReportContext(const Context &)
 {
-    std::printf("cores: %d of the machine's %u; load average: %s\n", coresInUse(),
+    std::printf("cores: %d of the machine's %u; load average: %s\n", offscreen::coresInUse(),
                 std::thread::hardware_concurrency(), loadAverage().c_str());
     std::printf("%-44s %9s   %9s   %9s\n", "figure, over the rounds", "min", "median", "max");
     std::fflush(stdout);

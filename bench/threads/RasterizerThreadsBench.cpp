@@ -3,9 +3,11 @@
 // a process of its own with the rasterizer on the calling thread alone
 // (LP_NUM_THREADS=0) and with a thread per core the process may run on, the
 // two in turn round by round (the driver reads its variable once a process).
-// Per size: wall and CPU time a frame each way, and their ratio; and a goal
-// per size the view's rule (offscreen::rasterizerThreadsFor) gives one
-// thread: one thread is no slower there, in wall time, than a thread per core.
+// Per size (the view's and larger, and the largest the view's rule gives one
+// thread on the cores in use): wall and CPU time a frame each way, and their
+// ratio; and a goal per size the rule (offscreen::rasterizerThreadsFor) gives
+// one thread: one thread is no slower there, in wall time, than a thread per
+// core.
 // Run as "--draw WIDTH HEIGHT FRAMES one|default", it is that child: it draws
 // and prints "wall_ms=... cpu_ms=..." a frame.
 
@@ -17,12 +19,15 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <offscreen/BackSurface.h>
 #include <offscreen/Context.h>
 #include <offscreen/RasterizerThreads.h>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -31,15 +36,27 @@ namespace {
 
 struct Size
 {
-    const char *name;
+    std::string name;
     int width;
     int height;
 };
 
-constexpr Size kSizes[] = {{"View", 529, 377},        {"ViewAtScale2", 1058, 754},
-                           {"1280x1024", 1280, 1024}, {"ViewAtScale3", 1587, 1131},
-                           {"1448x1448", 1448, 1448}, {"ViewAtScale4", 2116, 1508},
-                           {"4096x4096", 4096, 4096}};
+const Size kSizes[] = {{"View", 529, 377},        {"ViewAtScale2", 1058, 754},
+                       {"1280x1024", 1280, 1024}, {"ViewAtScale3", 1587, 1131},
+                       {"1448x1448", 1448, 1448}, {"ViewAtScale4", 2116, 1508},
+                       {"4096x4096", 4096, 4096}};
+
+// The largest 4:3 picture the rule gives one thread on these cores, where its bound is
+// put to the test; none where every picture is.
+std::optional<Size> largestOneThreadPicture(int cores)
+{
+    const long long bound = offscreen::oneThreadPixels(cores);
+    if (bound > 4096LL * 4096LL)
+        return std::nullopt;
+    // width * height <= 4/3 height^2 <= bound.
+    const int height = static_cast<int>(std::sqrt(static_cast<double>(bound) * 3 / 4));
+    return Size{"LargestOnOneThread", height * 4 / 3, height};
+}
 
 // Frames enough for about 40 million pixels a child, at least 5.
 int framesFor(const Size &size)
@@ -50,9 +67,9 @@ int framesFor(const Size &size)
 
 int drawChild(int width, int height, int frames, bool oneThread)
 {
-    // Before the display is opened: the driver reads its variable then.
-    // A thread per core the process may run on: the driver counts the machine's.
-    setenv("LP_NUM_THREADS", oneThread ? "0" : std::to_string(coresInUse()).c_str(), 1);
+    // Before the display is opened: the driver reads its variable then. A thread per core
+    // the process may run on, as the driver's default has it, named so whatever it counts.
+    setenv("LP_NUM_THREADS", oneThread ? "0" : std::to_string(offscreen::coresInUse()).c_str(), 1);
     auto context = offscreen::Context::create(nullptr);
     if (!context)
         return 1;
@@ -120,8 +137,12 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     std::map<std::string, std::vector<Figure>> figures;
     std::vector<Goal> goals;
-    for (const Size &size : kSizes) {
-        const std::string name = std::string("Threads/") + size.name;
+    const int cores = offscreen::coresInUse();
+    std::vector<Size> sizes(std::begin(kSizes), std::end(kSizes));
+    if (const std::optional<Size> largest = largestOneThreadPicture(cores))
+        sizes.insert(sizes.begin() + 1, *largest);
+    for (const Size &size : sizes) {
+        const std::string name = "Threads/" + size.name;
         benchmark::RegisterBenchmark(name.c_str(), oneThreadBesideOnePerCore, size)
             ->Iterations(15)
             ->UseManualTime()
@@ -133,7 +154,7 @@ int main(int argc, char **argv)
                          {"one_cpu", "one thread, CPU ms"},
                          {"per_core_cpu", "a thread per core, CPU ms"},
                          {"ratio_cpu", "one thread / a thread per core, CPU"}};
-        if (offscreen::rasterizerThreadsFor(size.width, size.height) == 0)
+        if (offscreen::rasterizerThreadsFor(size.width, size.height, cores) == 0)
             goals.push_back(
                 {name, "ratio_wall", 1.1, pixels + ": one thread (chosen) / per core, wall"});
     }

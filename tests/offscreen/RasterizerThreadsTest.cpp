@@ -11,6 +11,7 @@
 #include <offscreen/RasterizerThreads.h>
 #include <optional>
 #include <ostream>
+#include <sched.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -23,6 +24,7 @@ struct RuleCase
     const char *name;
     int width;
     int height;
+    int cores;
     std::optional<int> threads;
 };
 
@@ -35,21 +37,30 @@ class RasterizerThreadsRule : public ::testing::TestWithParam<RuleCase>
 {
 };
 
-TEST_P(RasterizerThreadsRule, NoneBeyondTheCallingOneUpToTheCrossover)
+TEST_P(RasterizerThreadsRule, NoneBeyondTheCallingOneUpToTheCoresBound)
 {
-    EXPECT_EQ(offscreen::rasterizerThreadsFor(GetParam().width, GetParam().height),
-              GetParam().threads);
+    EXPECT_EQ(
+        offscreen::rasterizerThreadsFor(GetParam().width, GetParam().height, GetParam().cores),
+        GetParam().threads);
 }
 
+// The bounds: every picture on one core, a million pixels on two, 0.4 million on more.
 const RuleCase kRuleCases[] = {
-    {"TheView", 529, 377, 0},
-    {"TheViewAtAScaleOf2", 1058, 754, 0},
-    {"TheCrossover", 1500, 1000, 0},
-    {"OnePixelMore", 1'500'001, 1, std::nullopt},
-    {"TheViewAtAScaleOf4", 2116, 1508, std::nullopt},
-    {"Huge", 8192, 8192, std::nullopt},
-    {"NoPixels", 0, 377, 0},
-    {"NegativeSizes", -529, -377, 0},
+    {"TheViewOnTwoCores", 529, 377, 2, 0},
+    {"TheViewOnFifteenCores", 529, 377, 15, 0},
+    {"TheViewOnAThousandCores", 529, 377, 1024, 0},
+    {"TheViewAtAScaleOf2OnTwoCores", 1058, 754, 2, 0},
+    {"TheViewAtAScaleOf2OnThreeCores", 1058, 754, 3, std::nullopt},
+    {"TwoCoresBound", 1000, 1000, 2, 0},
+    {"OnePixelBeyondTwoCoresBound", 1'000'001, 1, 2, std::nullopt},
+    {"ThreeCoresBound", 800, 500, 3, 0},
+    {"OnePixelBeyondThreeCoresBound", 400'001, 1, 3, std::nullopt},
+    {"HugeOnOneCore", 8192, 8192, 1, 0},
+    {"HugeOnTwoCores", 8192, 8192, 2, std::nullopt},
+    {"NoCoresCountedIsOne", 8192, 8192, 0, 0},
+    {"NoPixels", 0, 377, 4, 0},
+    {"NegativeSizes", -529, -377, 4, 0},
+    {"NoOverflow", 65536, 65536, 2, std::nullopt},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RasterizerThreadsRule, ::testing::ValuesIn(kRuleCases),
@@ -64,11 +75,27 @@ struct Found
     int rasterizerThreads = -1;
 };
 
-// Runs in a child: the user's variable as given, the choice for width x
-// height, then a context. The rasterizer's threads are counted once they are
-// as many as expected (each names itself once it runs), or after a while; at
-// once when expected is -1.
-Found inChild(const std::optional<std::string> &userValue, int width, int height, int expected)
+// Keeps this process to the first cores of those it may run on.
+bool keepToCores(int cores)
+{
+    cpu_set_t given, kept;
+    CPU_ZERO(&kept);
+    if (sched_getaffinity(0, sizeof given, &given) != 0)
+        return false;
+    for (int cpu = 0, left = cores; cpu < CPU_SETSIZE && left > 0; ++cpu)
+        if (CPU_ISSET(cpu, &given)) {
+            CPU_SET(cpu, &kept);
+            --left;
+        }
+    return sched_setaffinity(0, sizeof kept, &kept) == 0;
+}
+
+// Runs in a child: kept to cores (0: those given), the user's variable as
+// given, the choice for width x height, then a context. The rasterizer's
+// threads are counted once they are as many as expected (each names itself
+// once it runs), or after a while; at once when expected is -1.
+Found inChild(const std::optional<std::string> &userValue, int width, int height, int cores,
+              int expected)
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
@@ -76,6 +103,8 @@ Found inChild(const std::optional<std::string> &userValue, int width, int height
     const pid_t child = fork();
     if (child == 0) {
         close(pipeEnds[0]);
+        if (cores > 0 && !keepToCores(cores))
+            std::_Exit(1);
         if (userValue)
             setenv("LP_NUM_THREADS", userValue->c_str(), 1);
         else
@@ -123,6 +152,7 @@ struct ProcessCase
     std::optional<std::string> userValue;
     int width;
     int height;
+    int cores;                           // 0: those the test may run on
     std::optional<std::string> variable; // once chosen
     int rasterizerThreads;               // -1: the driver's own default, not counted
 };
@@ -139,7 +169,9 @@ class RasterizerThreadsInAProcess : public ::testing::TestWithParam<ProcessCase>
 TEST_P(RasterizerThreadsInAProcess, AreTheChoiceOrTheUsers)
 {
     const ProcessCase &c = GetParam();
-    const Found found = inChild(c.userValue, c.width, c.height, c.rasterizerThreads);
+    if (c.cores > offscreen::coresInUse())
+        GTEST_SKIP() << "needs " << c.cores << " cores";
+    const Found found = inChild(c.userValue, c.width, c.height, c.cores, c.rasterizerThreads);
     ASSERT_FALSE(found.renderer.empty()) << "the child made no context";
     EXPECT_EQ(found.variable, c.variable);
     if (found.renderer.find("llvmpipe") == std::string::npos) {
@@ -151,9 +183,11 @@ TEST_P(RasterizerThreadsInAProcess, AreTheChoiceOrTheUsers)
 }
 
 const ProcessCase kProcessCases[] = {
-    {"TheViewDrawsOnTheCallingThreadAlone", std::nullopt, 529, 377, "0", 0},
-    {"TheUsersChoiceStands", "2", 529, 377, "2", 2},
-    {"AHugePictureKeepsTheDriversDefault", std::nullopt, 8192, 8192, std::nullopt, -1},
+    {"TheViewDrawsOnTheCallingThreadAlone", std::nullopt, 529, 377, 0, "0", 0},
+    {"TheUsersChoiceStands", "2", 529, 377, 0, "2", 2},
+    {"AHugePictureKeepsTheDriversDefault", std::nullopt, 8192, 8192, 2, std::nullopt, -1},
+    // The cores counted are those the process may run on, not the machine's.
+    {"AHugePictureOnOneCoreDrawsOnTheCallingThread", std::nullopt, 8192, 8192, 1, "0", 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RasterizerThreadsInAProcess, ::testing::ValuesIn(kProcessCases),

@@ -666,6 +666,55 @@ TEST_F(SpinEditFocus, TheLineEditsOwnKeysWinOverTheWindowsShortcutsAndOthersDoNo
     EXPECT_EQ(closeShortcuts, 1);
 }
 
+TEST_F(SpinEditFocus, ItsStepsWinOverTheWindowsShortcuts)
+{
+    // Each step key, alone or with a modifier, is the spin edit's while it has the focus; a
+    // key it does not take still reaches the window's shortcut.
+    const std::pair<QKeyCombination, int> keys[] = {
+        {Qt::Key_Up, 1},         {Qt::Key_Down, -1},         {Qt::Key_PageUp, 10},
+        {Qt::Key_PageDown, -10}, {Qt::CTRL | Qt::Key_Up, 1}, {Qt::SHIFT | Qt::Key_Down, -1},
+    };
+    int shortcuts = 0;
+    for (const auto &[key, step] : keys) {
+        auto *shortcut = new QShortcut(QKeySequence(key), &m_window); // owned by m_window
+        QObject::connect(shortcut, &QShortcut::activated, [&] { ++shortcuts; });
+    }
+    int f5 = 0;
+    QObject::connect(new QShortcut(QKeySequence(Qt::Key_F5), &m_window), &QShortcut::activated,
+                     [&] { ++f5; });
+    spin().setFocus(Qt::TabFocusReason);
+    for (const auto &[key, step] : keys) {
+        spin().setValue(0);
+        QTest::keyClick(&spin(), key.key(), key.keyboardModifiers());
+        EXPECT_EQ(spin().Value(), step) << QKeySequence(key).toString().toStdString();
+    }
+    EXPECT_EQ(shortcuts, 0);
+    QTest::keyClick(&spin(), Qt::Key_F5);
+    EXPECT_EQ(f5, 1);
+}
+
+TEST_F(SpinEditFocus, AStepPaintsItsTextOnceAndItsReleaseNothing)
+{
+    spin().setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EventCounter painted(QEvent::Paint);
+    edit().installEventFilter(&painted);
+    EventCounter parentReleased(QEvent::KeyRelease);
+    m_window.installEventFilter(&parentReleased);
+    for (const Qt::Key key : {Qt::Key_Up, Qt::Key_PageDown}) {
+        painted.count = 0;
+        QTest::keyPress(&spin(), key);
+        QApplication::processEvents();
+        EXPECT_EQ(painted.count, 1) << "the step";
+        QTest::keyRelease(&spin(), key);
+        QApplication::processEvents();
+        EXPECT_EQ(painted.count, 1) << "the release";
+    }
+    // Taken by nobody, as when the line edit had it.
+    EXPECT_EQ(parentReleased.count, 2);
+    EXPECT_EQ(changes(), 2);
+}
+
 TEST_F(SpinEditFixture, LooksLikeASpinEditWithUpAboveDownAtTheRightEdge)
 {
     spin().resize(81, 22);

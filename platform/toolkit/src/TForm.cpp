@@ -5,10 +5,13 @@
 #include "toolkit/TApplication.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QEvent>
 #include <QFont>
 #include <QPalette>
 #include <QShortcut>
+#include <QTimer>
+#include <QWindow>
 #include <limits>
 #include <utility>
 
@@ -84,6 +87,9 @@ bool TForm::event(QEvent *event)
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::Paint && m_onFirstPaint)
         std::exchange(m_onFirstPaint, nullptr)();
+    // Every paint of the window's widgets, the synchronous ones too, comes as this.
+    if (event->type() == QEvent::UpdateRequest)
+        queueSharedPixelsSettle();
     if (!m_frameFitPending || !isVisible())
         return handled;
     // The frame's extent is known only after the window manager has framed the shown
@@ -124,4 +130,30 @@ void TForm::applyOuterGeometry()
         move(m_outer.topLeft());
     if (client.size() != clientSize)
         resize(clientSize);
+}
+
+void TForm::queueSharedPixelsSettle()
+{
+    // Only X11 shares the pixels so; elsewhere beginning a paint may take a buffer of its own.
+    static const bool sharesPixels = QGuiApplication::platformName() == QLatin1String("xcb");
+    if (!sharesPixels || m_settleQueued)
+        return;
+    m_settleQueued = true;
+    // After whatever the event loop already holds, input first.
+    QTimer::singleShot(0, this, &TForm::settleSharedPixels);
+}
+
+void TForm::settleSharedPixels()
+{
+    m_settleQueued = false;
+    QBackingStore *store = backingStore();
+    const QWindow *window = windowHandle();
+    // A window with an alpha channel has what it begins to paint cleared first.
+    if (store == nullptr || window == nullptr || !window->isExposed() ||
+        window->format().hasAlpha())
+        return;
+    // Painting nothing over the whole window: Qt makes its wait for the server, and the
+    // pixels stay as they are.
+    store->beginPaint(QRegion(rect()));
+    store->endPaint();
 }

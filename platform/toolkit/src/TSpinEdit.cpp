@@ -75,6 +75,20 @@ bool typingAccepted(QStringView typed, QStringView decimalSeparator)
     return true;
 }
 
+// The keys the spin edit answers itself whatever is held with them: its steps.
+bool isStepKey(const QKeyEvent &key)
+{
+    switch (key.key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool isKeyEvent(const QEvent &event)
 {
     return event.type() == QEvent::KeyPress || event.type() == QEvent::KeyRelease ||
@@ -224,9 +238,13 @@ QSize TSpinEdit::minimumSizeHint() const
 bool TSpinEdit::event(QEvent *event)
 {
     // The line edit's own keys (copy, undo, Home ...) win over the window's shortcuts, as
-    // they would were it the focus.
+    // they would were it the focus, and so do the steps. A step is answered here: the line
+    // edit would look the key up among every standard key of the platform first.
     if (event->type() == QEvent::ShortcutOverride) {
-        forwardToEdit(event);
+        if (isStepKey(*static_cast<QKeyEvent *>(event)))
+            event->accept();
+        else
+            forwardToEdit(event);
         return true;
     }
     return QWidget::event(event);
@@ -254,6 +272,13 @@ void TSpinEdit::keyPressEvent(QKeyEvent *event)
 
 void TSpinEdit::keyReleaseEvent(QKeyEvent *event)
 {
+    // The line edit never had the press of a step: its release would only restart the
+    // caret's blink, a second repaint of the text each step. It goes on to the parents, as
+    // the line edit would have let it.
+    if (isStepKey(*event)) {
+        event->ignore();
+        return;
+    }
     forwardToEdit(event);
 }
 

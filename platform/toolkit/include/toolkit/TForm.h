@@ -23,6 +23,13 @@
 //
 // The platform's standard Close key (Ctrl+W on Linux desktops) closes it, and its Quit
 // key (Ctrl+Q) closes every window of the application; Escape does neither.
+//
+// Under X11 the window's pixels reach the server through memory the two share, and Qt
+// waits, before it paints again where it last put pixels, for the server to be done
+// reading them: a round trip at the start of the next paint, on the way from a key to its
+// picture. Once a paint has been put on the screen and the event loop has nothing else to
+// hand on, the window has that wait made then, so the next paint starts at once. Nothing
+// it shows changes.
 class TForm : public QWidget
 {
     Q_OBJECT
@@ -64,6 +71,8 @@ protected:
 
 private:
     void applyOuterGeometry();
+    void queueSharedPixelsSettle();
+    void settleSharedPixels();
 
     QRect m_outer;
     int m_fontHeight = 0;
@@ -71,4 +80,5 @@ private:
     bool m_frameFitPending = true;
     // Until the first paint: what runs then.
     std::function<void()> m_onFirstPaint;
+    bool m_settleQueued = false;
 };
