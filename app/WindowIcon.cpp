@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <map>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -66,25 +67,47 @@ std::vector<QImage> decodeIcons(const std::vector<IconFile> &files)
     return images;
 }
 
-WindowIcon::WindowIcon(QString name, std::function<bool()> inputPending, QObject *parent)
-    : QObject(parent), m_name(std::move(name)), m_inputPending(std::move(inputPending))
+WindowIcon::WindowIcon(QString name, QObject *parent) : QObject(parent), m_name(std::move(name))
 {
+    try {
+        m_thread = std::jthread([this](const std::stop_token &stop) { lookUp(stop); });
+    } catch (const std::system_error &) {
+        // No thread to be had now: the start makes it.
+    }
 }
 
 WindowIcon::~WindowIcon() = default;
 
-void WindowIcon::start(QStringList folders)
+void WindowIcon::start(QStringList folders, std::function<bool()> inputPending)
 {
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_folders)
+            return;
+        m_folders = std::move(folders);
+    }
+    m_inputPending = std::move(inputPending);
     if (m_thread.joinable())
-        return;
-    m_thread = std::jthread([this, name = m_name, folders = std::move(folders)] {
-        std::vector<QImage> images = decodeIcons(iconFiles(name, folders));
-        // Posted to this object's thread; dropped should the object go first (it waits for
-        // this thread before it does).
-        QMetaObject::invokeMethod(
-            this, [this, images = std::move(images)]() mutable { setWhenIdle(std::move(images)); },
-            Qt::QueuedConnection);
-    });
+        m_started.notify_one();
+    else
+        m_thread = std::jthread([this](const std::stop_token &stop) { lookUp(stop); });
+}
+
+void WindowIcon::lookUp(const std::stop_token &stop)
+{
+    QStringList folders;
+    {
+        std::unique_lock lock(m_mutex);
+        if (!m_started.wait(lock, stop, [this] { return m_folders.has_value(); }))
+            return;
+        folders = *m_folders;
+    }
+    std::vector<QImage> images = decodeIcons(iconFiles(m_name, folders));
+    // Posted to this object's thread; dropped should the object go first (it waits for
+    // this thread before it does).
+    QMetaObject::invokeMethod(
+        this, [this, images = std::move(images)]() mutable { setWhenIdle(std::move(images)); },
+        Qt::QueuedConnection);
 }
 
 void WindowIcon::setWhenIdle(std::vector<QImage> images)

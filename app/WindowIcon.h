@@ -8,7 +8,10 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -31,22 +34,26 @@ std::vector<QImage> decodeIcons(const std::vector<IconFile> &files);
 
 // Finds and decodes the icon on a thread of its own once started, then sets it as the
 // application's window icon from the event loop, at a pass when no input waits for the
-// window: a click or a key is never held behind it.
+// window: a click or a key is never held behind it. The thread is made with the object
+// (or, when the system refuses one then, at the start) and waits for the start: made
+// while another thread loads libraries, a thread waits for the system's loader, and
+// whoever makes it with it.
 class WindowIcon : public QObject
 {
     Q_OBJECT
 
 public:
-    // The icon called name; inputPending: whether input already waits for the window.
-    WindowIcon(QString name, std::function<bool()> inputPending, QObject *parent = nullptr);
-    // Waits for the thread, if it still runs.
+    // The icon called name.
+    explicit WindowIcon(QString name, QObject *parent = nullptr);
+    // Ends the thread's wait for a start that never came, or waits for its look-up.
     ~WindowIcon() override;
     WindowIcon(const WindowIcon &) = delete;
     WindowIcon &operator=(const WindowIcon &) = delete;
 
-    // Starts the thread, which looks in the icon folders given (iconFiles); nothing after
-    // the first call.
-    void start(QStringList folders);
+    // Lets the thread look in the icon folders given (iconFiles); nothing after the first
+    // call. inputPending: whether input already waits for the window. Throws
+    // std::system_error when the thread is still to be made and the system refuses it.
+    void start(QStringList folders, std::function<bool()> inputPending);
     // The sizes set as the window icon; empty until then.
     const std::vector<int> &sizesSet() const { return m_sizes; }
 
@@ -55,10 +62,16 @@ signals:
     void set();
 
 private:
+    // The thread's work: waits for the folders, then finds and decodes the icon.
+    void lookUp(const std::stop_token &stop);
     void setWhenIdle(std::vector<QImage> images);
 
-    QString m_name;
+    const QString m_name;
     std::function<bool()> m_inputPending;
     std::vector<int> m_sizes;
+    std::mutex m_mutex;
+    std::condition_variable_any m_started;
+    std::optional<QStringList> m_folders; // under m_mutex
+    // Last: it ends first, before what it reads.
     std::jthread m_thread;
 };

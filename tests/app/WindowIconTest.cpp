@@ -150,12 +150,12 @@ TEST(WindowIcon, IsSetFromTheLoopOnceNoInputWaitsWithEachSizeOnce)
     const QIcon before = QApplication::windowIcon();
     bool inputWaits = true;
     int asked = 0;
-    WindowIcon icon(kName, [&] {
+    WindowIcon icon(kName);
+    QSignalSpy set(&icon, &WindowIcon::set);
+    icon.start({tree.path("system"), tree.path("empty/../system")}, [&] {
         ++asked;
         return inputWaits;
     });
-    QSignalSpy set(&icon, &WindowIcon::set);
-    icon.start({tree.path("system"), tree.path("empty/../system")});
     // Decoded, but held back while input waits.
     ASSERT_TRUE(QTest::qWaitFor([&] { return asked >= 3; }, 10000));
     EXPECT_EQ(set.count(), 0);
@@ -166,6 +166,19 @@ TEST(WindowIcon, IsSetFromTheLoopOnceNoInputWaitsWithEachSizeOnce)
     EXPECT_EQ(QApplication::windowIcon().availableSizes(), (QList<QSize>{{16, 16}, {32, 32}}));
     EXPECT_EQ(QApplication::windowIcon().pixmap(32).toImage().pixelColor(16, 16), QColor(Qt::red));
     QApplication::setWindowIcon(before);
+}
+
+TEST(WindowIcon, NeverStartedEndsAtOnceAndSetsNothing)
+{
+    const QIcon before = QApplication::windowIcon();
+    {
+        WindowIcon icon(kName);
+        QSignalSpy set(&icon, &WindowIcon::set);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(set.count(), 0);
+        // Its thread waits for a start; going, the icon must end that wait.
+    }
+    EXPECT_EQ(QApplication::windowIcon().cacheKey(), before.cacheKey());
 }
 
 } // namespace
