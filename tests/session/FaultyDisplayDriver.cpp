@@ -67,7 +67,7 @@ display::StepResult<std::unique_ptr<display::DrawingContext>> FaultyDisplayDrive
         if (failing(fault.step))
             return display::StepFailure{fault.failure, fault.cause};
     auto context = m_inner->createContext();
-    if (!context || !*context)
+    if (!context.madeObject())
         return context;
     // A new context has not been reset, whatever happened to the last one.
     m_faults->reset = false;

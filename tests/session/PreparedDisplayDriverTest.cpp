@@ -131,6 +131,14 @@ protected:
     }
 
     Lines since(size_t mark) const { return log->textsSince(mark); }
+    // The log from its first line equal to first on, at most count lines of it.
+    Lines from(const std::string &first, size_t count) const
+    {
+        const Lines all = log->texts();
+        const auto start = std::find(all.begin(), all.end(), first);
+        return Lines(start,
+                     start + std::min(static_cast<std::ptrdiff_t>(count), all.end() - start));
+    }
 
     std::shared_ptr<recording::Log> log = std::make_shared<recording::Log>();
     std::shared_ptr<recording::Platform> platform = std::make_shared<recording::Platform>();
@@ -179,11 +187,8 @@ TEST_F(PreparedDisplayDriverTest, AnotherSizeGetsItsOwnSurfaceAndTheDeviceMovesO
     display::DisplaySession &s = session(64, 48);
     s.open(nullptr, 96, 48, true);
     ASSERT_TRUE(s.isOpen());
-    const Lines all = log->texts();
-    const Lines afterWindow(std::find(all.begin(), all.end(), "driver.openPrimarySurface()"),
-                            all.end());
     EXPECT_EQ(
-        Lines(afterWindow.begin(), afterWindow.begin() + 5),
+        from("driver.openPrimarySurface()", 5),
         (Lines{"driver.openPrimarySurface()", "driver.createBackSurface(96x48, depth, surface2)",
                "surface2.clear()", "device1.RestoreSurface(96x48, depth 24)", "~surface1"}));
     EXPECT_EQ(s.surface()->width(), 96);
@@ -331,11 +336,8 @@ TEST_F(PreparedDisplayDriverTest, ADeviceThatCannotMoveIsMadeAnewOnTheNewSurface
     display::DisplaySession &s = session(64, 48);
     s.open(nullptr, 96, 48, true);
     ASSERT_TRUE(s.isOpen());
-    const Lines all = log->texts();
-    const Lines afterWindow(std::find(all.begin(), all.end(), "driver.openPrimarySurface()"),
-                            all.end());
     EXPECT_EQ(
-        Lines(afterWindow.begin(), afterWindow.begin() + 7),
+        from("driver.openPrimarySurface()", 7),
         (Lines{"driver.openPrimarySurface()", "driver.createBackSurface(96x48, depth, surface2)",
                "surface2.clear()", "device1.RestoreSurface(96x48, depth 24)", "~device1",
                "~surface1", "d3drm.CreateDeviceFromSurface(96x48, depth 24, device2)"}));

@@ -174,7 +174,7 @@ display::StepResult<RefPtr<IDirect3DRMDevice2>>
 RecordingDisplayDriver::createDevice(IDirect3DRM &root, const D3DRMSURFACE &surface)
 {
     auto device = DisplayDriver::createDevice(root, surface);
-    if (device && *device)
+    if (device.madeObject())
         if (auto *recorded = dynamic_cast<Device *>(device->get()))
             recorded->setHardware(m_platform->hardware);
     return device;

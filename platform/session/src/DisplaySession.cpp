@@ -82,12 +82,12 @@ void DisplaySession::makeObjects(QWindow *window)
 
     m_driver->fitToPicture(m_width, m_height);
     auto library = m_driver->loadRetainedMode();
-    if (!library || !*library)
+    if (!library.madeObject())
         throw setUpError::libraryNotLoaded(m_driver->libraryFileName(), causeOf(library));
     m_library = std::move(*library);
 
     auto context = m_driver->createContext();
-    if (!context || !*context)
+    if (!context.madeObject())
         throw setUpError::drawingFailed(failedStep(context, Failure::Context), causeOf(context));
     m_context = std::move(*context);
     if (!m_context->makeCurrent())
@@ -102,18 +102,18 @@ void DisplaySession::makeObjects(QWindow *window)
                                                               " x " + std::to_string(m_height) +
                                                               " pixels");
     auto surface = m_driver->createBackSurface(*m_context, m_width, m_height, m_wantDepth);
-    if (!surface || !*surface)
+    if (!surface.madeObject())
         throw setUpError::drawingFailed(failedStep(surface, Failure::Surface), causeOf(surface));
     m_backSurface = std::move(*surface);
     m_backSurface->clear();
 
     auto root = m_driver->createRoot(*m_library);
-    if (!root || !*root)
+    if (!root.madeObject())
         throw setUpError::retainedModeNotInitialized(causeOf(root, "Direct3DRMCreate"));
     m_root = std::move(*root);
 
     auto device = m_driver->createDevice(*m_root, m_backSurface->description());
-    if (!device || !*device)
+    if (!device.madeObject())
         throw setUpError::deviceNotMade(causeOf(device, "CreateDeviceFromSurface"));
     m_device = std::move(*device);
     m_device->SetTextureQuality(D3DRMTEXTURE_NEAREST);
@@ -161,10 +161,10 @@ bool DisplaySession::restoreSurfaces()
     m_backSurface.reset();
     m_context.reset();
     auto context = m_driver->createContext();
-    if (!context || !*context || !(*context)->makeCurrent())
+    if (!context.madeObject() || !(*context)->makeCurrent())
         return false;
     auto surface = m_driver->createBackSurface(**context, m_width, m_height, m_wantDepth);
-    if (!surface || !*surface)
+    if (!surface.madeObject())
         return false;
     (*surface)->clear();
     const D3DRMSURFACE description = (*surface)->description();
@@ -196,7 +196,7 @@ bool DisplaySession::resizeSurfaces(int width, int height)
         return false;
     // Not a set-up failure: the old surface stays in use, so its cause goes unreported.
     auto made = m_driver->createBackSurface(*m_context, width, height, m_wantDepth);
-    if (!made || !*made)
+    if (!made.madeObject())
         return false;
     std::unique_ptr<DrawingSurface> surface = std::move(*made);
     surface->clear();

@@ -190,7 +190,7 @@ StepResult<std::unique_ptr<RetainedLibrary>> PreparedDisplayDriver::loadRetained
         return m_inner->loadRetainedMode();
     auto outcome = std::move(*m_made->library);
     m_made->library.reset();
-    if (!outcome || !*outcome) {
+    if (!outcome.madeObject()) {
         dropLeftovers();
         return outcome;
     }
@@ -205,7 +205,7 @@ StepResult<std::unique_ptr<DrawingContext>> PreparedDisplayDriver::createContext
         return m_inner->createContext();
     auto outcome = std::move(*m_made->context);
     m_made->context.reset();
-    if (!outcome || !*outcome) {
+    if (!outcome.madeObject()) {
         dropLeftovers();
         return outcome;
     }
@@ -234,13 +234,13 @@ PreparedDisplayDriver::createBackSurface(DrawingContext &context, int width, int
         height == m_made->height && wantDepth == m_made->wantDepth) {
         auto outcome = std::move(*m_made->surface);
         m_made->surface.reset();
-        if (!outcome || !*outcome)
+        if (!outcome.madeObject())
             dropLeftovers();
         return outcome;
     }
     // Another size: the surface made ahead stays until the device has moved off it.
     auto surface = m_inner->createBackSurface(inner, width, height, wantDepth);
-    if (!surface || !*surface)
+    if (!surface.madeObject())
         dropLeftovers();
     return surface;
 }
@@ -252,7 +252,7 @@ StepResult<RefPtr<IDirect3DRM>> PreparedDisplayDriver::createRoot(RetainedLibrar
         return m_inner->createRoot(library);
     auto outcome = std::move(*m_made->root);
     m_made->root.reset();
-    if (!outcome || !*outcome) {
+    if (!outcome.madeObject()) {
         dropLeftovers();
         return outcome;
     }
@@ -276,7 +276,7 @@ PreparedDisplayDriver::createDevice(IDirect3DRM &root, const D3DRMSURFACE &surfa
         return outcome;
     }
     // Moved onto the surface of the size the view has: its shaders stay compiled.
-    if (outcome && *outcome && (*outcome)->RestoreSurface(&surface) == D3DRM_OK) {
+    if (outcome.madeObject() && (*outcome)->RestoreSurface(&surface) == D3DRM_OK) {
         dropLeftovers();
         return outcome;
     }

@@ -25,8 +25,7 @@ struct Done
 
 // What one step of a display driver made, or why it failed: one or the other,
 // never both. It converts from either, so a step returns what it made or a
-// StepFailure. Whoever takes a made object checks it as it would any: a driver
-// that hands over nothing has made nothing.
+// StepFailure. A driver that hands over nothing has made nothing (madeObject).
 template <typename T> class StepResult
 {
 public:
@@ -40,6 +39,11 @@ public:
 
     // Whether the step made its object.
     explicit operator bool() const { return m_outcome.index() == 0; }
+    // Whether it made its object and handed one over: an empty one counts as nothing made.
+    bool madeObject() const
+    {
+        return m_outcome.index() == 0 && static_cast<bool>(std::get<0>(m_outcome));
+    }
     // What it made; only when it did.
     T &operator*() { return std::get<0>(m_outcome); }
     T *operator->() { return &std::get<0>(m_outcome); }
