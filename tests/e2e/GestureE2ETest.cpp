@@ -290,11 +290,15 @@ TEST_F(GestureE2E, AFastDragEndsOnThePictureOfItsLastMotion)
     const QPoint from(264, 188), to(364, 238);
     drag(from, to, 3, nullptr, 300);
     const QRect expected = before.translated(to - from);
-    const QRect after = frontOnceAt(expected, "fast-2-moved");
+    frontOnceAt(expected, "fast-2-moved");
+    // Within a pixel of there, the picture may still be of a motion or two before the last
+    // (owed while later motions waited): the last one's is the one shown once the program
+    // has answered what came after the drag (a copy of a spin edit's text, from its event
+    // loop), and it stays after a second answer.
+    EXPECT_NE(copied(kSx), QStringLiteral("(nothing copied)"));
+    const QRect after = frontOnceAt(expected, "fast-3-settled");
     EXPECT_NEAR(after.left(), expected.left(), 1);
     EXPECT_NEAR(after.top(), expected.top(), 1);
-    // Settled there: once the program has answered what came after the drag (a copy of a
-    // spin edit's text, from its event loop), it still shows the same.
     EXPECT_NE(copied(kSx), QStringLiteral("(nothing copied)"));
     EXPECT_EQ(litFront(view()), after);
 }
